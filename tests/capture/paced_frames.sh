@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# --fps holds the game to a steady rate and changes nothing it draws: the capture tool paced at 30
+# frames a second keeps to that rate and its intervals stay even; the same scripted game traced
+# with and without pacing makes the same GL calls; the live game keeps to its --fps, lets GLUT's
+# own options through and says in one line when --vsync cannot be had; bad options are refused
+# with their name and status 2 before any window is opened.
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+capture_test_setup 420 "$@"
+
+# --- bad options, with no display at all: refused before any window is tried
+bad_option() { # EXPECTED_MESSAGE ARGS...
+    local expected=$1 status=0
+    shift
+    env -u DISPLAY "$GAME" "$@" >"$WORK/bad.out" 2>"$WORK/bad.err" || status=$?
+    check "'$*' gives status 2" [ "$status" -eq 2 ]
+    check "'$*' says: $expected" [ "$(cat "$WORK/bad.err")" = "spintunnel: $expected" ]
+}
+bad_option "unknown option '--speed' (spintunnel --help lists the options)" --speed 3
+bad_option "--fps takes whole frames per second from 1 to 1000, not '0'" --fps 0
+bad_option "--fps takes whole frames per second from 1 to 1000, not '-5'" --fps -5
+bad_option "--fps takes whole frames per second from 1 to 1000, not '60x'" --fps 60x
+bad_option "--fps needs a value: frames per second, from 1 to 1000" --fps
+bad_option "--vsync takes on or off, not 'maybe'" --vsync maybe
+status=0
+SPINTUNNEL_FPS=fast env -u DISPLAY "$GAME" >/dev/null 2>"$WORK/env.err" || status=$?
+check "a bad SPINTUNNEL_FPS gives status 2 and names the variable" \
+    eval '[ "$status" -eq 2 ] && grep -q "^spintunnel: SPINTUNNEL_FPS takes" "$WORK/env.err"'
+status=0
+env -u DISPLAY "$GAME" --help >"$WORK/help.out" 2>&1 || status=$?
+check "--help needs no display and lists the options" \
+    eval '[ "$status" -eq 0 ] && grep -q -- "--fps N" "$WORK/help.out" && grep -q -- "--vsync on|off" "$WORK/help.out"'
+run_capture capture-bad --frames 10 --fps 1001
+check "the capture tool refuses --fps 1001 with status 2" exited_with 2
+
+# --- the capture tool at 30 frames a second: the rate within 1 %, the 99th percentile of the
+# intervals between frame starts within 1.15 x 33.3 ms. The first 30 frames are left out: the
+# software renderer compiles its shaders in them. A stall of the shared machine can spoil one run,
+# so a second one is allowed; both are printed.
+readonly PACED_FPS=30
+paced_ok=0
+for attempt in 1 2; do
+    run_capture "paced$attempt" --frames 300 --fps $PACED_FPS --stats-from 31
+    exited_with 0 || die "the paced capture failed: $(cat "$WORK/paced$attempt.err")"
+    rate=$(awk '$1 == "achieved_fps" { print $2 }' "$WORK/paced$attempt.out")
+    p99=$(awk '$1 == "interval_p99_ms" { print $2 }' "$WORK/paced$attempt.out")
+    median=$(awk '$1 == "interval_median_ms" { print $2 }' "$WORK/paced$attempt.out")
+    echo "paced run $attempt: achieved $rate fps, intervals median $median ms, p99 $p99 ms"
+    if holds "$rate >= $PACED_FPS * 0.99 && $rate <= $PACED_FPS * 1.01 && $p99 <= 1.15 * 1000 / $PACED_FPS"; then
+        paced_ok=1
+        break
+    fi
+done
+check "--fps $PACED_FPS: rate within 1 % and p99 interval within 1.15 x 33.3 ms" [ $paced_ok -eq 1 ]
+
+# --- pacing changes when frames are drawn, never what they draw
+run_capture_traced unpaced --frames 240 --input "$CAPTURE_TEST_DIR/inputs/busy.txt"
+check "the unpaced traced run succeeds" exited_with 0
+run_capture_traced paced --frames 240 --input "$CAPTURE_TEST_DIR/inputs/busy.txt" --fps 120
+check "the paced traced run succeeds" exited_with 0
+gl_course "$WORK/unpaced.trace" >"$WORK/unpaced.course"
+gl_course "$WORK/paced.trace" >"$WORK/paced.course"
+check "both runs draw 240 frames" \
+    eval '[ "$(frames_in "$WORK/unpaced.trace")" -eq 240 ] && [ "$(frames_in "$WORK/paced.trace")" -eq 240 ]'
+check "the course traces are not empty" [ -s "$WORK/unpaced.course" ]
+check "paced and unpaced runs make the same spins, scrolls and colours" \
+    cmp -s "$WORK/unpaced.course" "$WORK/paced.course"
+
+# --- the live game at --fps 40, with GLUT's -display as its only way to the X server. Its rate is
+# read from its own recording: two keys it ignores, sent a few seconds apart, carry the frames they
+# arrived before.
+readonly LIVE_FPS=40
+readonly RECORDING=$WORK/live.txt
+server=$DISPLAY
+SPINTUNNEL_RECORD=$RECORDING start_in_background env -u DISPLAY "$GAME" -display "$server" \
+    --fps $LIVE_FPS --vsync on >"$WORK/live.out" 2>"$WORK/live.err"
+readonly LIVE_PID=$STARTED_PID
+timeout 30 xdotool search --sync --onlyvisible --name 'spintunnel$' >/dev/null ||
+    die "the live game's window did not appear through -display"
+now() { date +%s.%N; }
+stamp_of() { awk -v n="$1" '!/^#/ && NF { if (++seen == n) print $1 }' "$RECORDING"; }
+wait_events() { # COUNT: until the recording holds COUNT events
+    local deadline=$((SECONDS + 30))
+    until (($(grep -vc '^#' "$RECORDING") >= $1)); do
+        ((SECONDS < deadline)) || die "the live game did not record event $1"
+        sleep 0.05
+    done
+}
+timeout 10 xdotool mousemove --sync 320 240 # keys go to the window under the pointer
+wait_events 1
+first_time=$(now)
+timeout 10 xdotool key a
+wait_events 2
+# A measuring span rather than a wait for something to happen: the longer, the finer the rate.
+sleep 4
+second_time=$(now)
+timeout 10 xdotool key a
+wait_events 3
+timeout 10 xdotool key q
+wait_with_deadline "$LIVE_PID" 30
+check "the live paced game ends with status 42 at q" [ "$STARTED_STATUS" -eq 42 ]
+frames=$(($(stamp_of 3) - $(stamp_of 2)))
+live_rate=$(awk -v f="$frames" -v a="$first_time" -v b="$second_time" 'BEGIN { printf "%.2f", f / (b - a) }')
+echo "live game at --fps $LIVE_FPS: $frames frames in $(awk -v a="$first_time" -v b="$second_time" 'BEGIN { printf "%.3f", b - a }') s = $live_rate fps"
+# The keys' own travel time blurs the span by some tens of milliseconds: 5 % covers that.
+check "the live game keeps to --fps $LIVE_FPS within 5 %" \
+    holds "$live_rate >= $LIVE_FPS * 0.95 && $live_rate <= $LIVE_FPS * 1.05"
+vsync_lines=$(grep -c 'vertical sync' "$WORK/live.err" || true)
+check "--vsync on either works or says in one line that it cannot" \
+    eval '[ "$vsync_lines" -eq 0 ] || { [ "$vsync_lines" -eq 1 ] && grep -q "^spintunnel: cannot switch vertical sync on: .*; going on as the driver has it$" "$WORK/live.err"; }'
+
+finish
