@@ -3,15 +3,19 @@
 #include "render/RenderState.h"
 #include "shell/FramePacer.h"
 #include "shell/Game.h"
+#include "shell/InputEvent.h"
 #include "shell/InputRecorder.h"
 #include "shell/InputScript.h"
 #include "shell/Shell.h"
 #include "shell/SwapControl.h"
+#include "sound/GameSound.h"
+#include "sound/OpenAlPlayer.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,11 +29,43 @@ void applyVerticalSync(GameOptions::VerticalSync choice) {
     }
 }
 
+namespace {
+
+constexpr unsigned char kMuteKey = 'm';
+
+// Sound only watches: it hears each step after the game has taken it, and the mute key after the
+// game has ignored it, so the game runs the same with sound or without. A missing or broken
+// device is not worth refusing to play over.
+void startSound(const GameOptions& options, Game& game) {
+    if (!options.sound) {
+        return;
+    }
+    std::string error;
+    std::unique_ptr<OpenAlPlayer> player = OpenAlPlayer::openDefault(error);
+    if (!player) {
+        std::fprintf(stderr, "spintunnel: %s; playing silent\n", error.c_str());
+        return;
+    }
+    // Lives until the process ends, so exit() closes the device, which some outputs need to
+    // finish what they wrote.
+    static GameSound sound(game.scene(), game.shots(), game.spawner(), std::move(player));
+    sound.setLevel(static_cast<float>(options.volume) / 100.0f);
+    setAfterStep([] { sound.afterStep(); });
+    setInputWatcher([](const InputEvent& event) {
+        if (event.kind == InputEvent::Kind::Key && event.code == kMuteKey) {
+            sound.setMuted(!sound.muted());
+        }
+    });
+}
+
+} // namespace
+
 int runGame(int argc, char** argv) {
     GameOptions options;
     std::string optionError;
     // Before the window, so a mistyped option costs no window and needs no display.
-    if (!options.parse(argc, argv, std::getenv("SPINTUNNEL_FPS"), optionError)) {
+    if (!options.takeSoundFrom(std::getenv("SPINTUNNEL_SOUND"), optionError) ||
+        !options.parse(argc, argv, std::getenv("SPINTUNNEL_FPS"), optionError)) {
         std::fprintf(stderr, "spintunnel: %s\n", optionError.c_str());
         return GameOptions::kUsageStatus;
     }
@@ -68,6 +104,7 @@ int runGame(int argc, char** argv) {
     initRenderState();
     applyVerticalSync(options.verticalSync);
     registerCallbacks(game);
+    startSound(options, game);
     setReplay(options.replayPath.empty() ? nullptr : &replay);
     if (options.framesPerSecond > 0) {
         setFramePacer(&framePacer.emplace(options.framesPerSecond, clock));

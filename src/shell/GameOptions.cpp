@@ -53,9 +53,50 @@ std::string badFramesPerSecond(std::string_view source, std::string_view text) {
            "'";
 }
 
-// The options that only the game's own window takes; the capture tool has its own window and input.
+constexpr std::string_view kVolumeRange = "--volume takes a level from 0 to 100";
+
+GameOptions::Taken takeSoundOption(int argc, char* const* argv, int& i, GameOptions& options,
+                                   std::string& error) {
+    const std::string_view word = argv[i];
+    if (word == "--sound") {
+        options.sound = true;
+        return GameOptions::Taken::Taken;
+    }
+    if (word.starts_with("--sound=")) {
+        error = "--sound takes no value, not '" + printableExcerpt(word.substr(8)) + "'";
+        return GameOptions::Taken::Bad;
+    }
+    std::string_view text;
+    if (word == "--volume") {
+        if (i + 1 >= argc) {
+            error = "--volume needs a value: a level from 0 to 100";
+            return GameOptions::Taken::Bad;
+        }
+        text = argv[++i];
+    } else if (word.starts_with("--volume=")) {
+        text = word.substr(9);
+    } else {
+        return GameOptions::Taken::NotOurs;
+    }
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [rest, failure] = std::from_chars(text.data(), end, value);
+    if (failure != std::errc() || rest != end || value < 0 || value > 100) {
+        error = std::string(kVolumeRange) + ", not '" + printableExcerpt(text) + "'";
+        return GameOptions::Taken::Bad;
+    }
+    options.volume = value;
+    return GameOptions::Taken::Taken;
+}
+
+// The options that only the game's own window takes; the capture tool has its own window, input and
+// soundtrack.
 GameOptions::Taken takeWindowOption(int argc, char* const* argv, int& i, GameOptions& options,
                                     std::string& error) {
+    if (const GameOptions::Taken sound = takeSoundOption(argc, argv, i, options, error);
+        sound != GameOptions::Taken::NotOurs) {
+        return sound;
+    }
     const std::string_view word = argv[i];
     if (word == "--fullscreen") {
         options.fullScreen = true;
@@ -133,6 +174,22 @@ bool GameOptions::takeFramesPerSecondFrom(const char* environmentValue, std::str
     return true;
 }
 
+bool GameOptions::takeSoundFrom(const char* environmentValue, std::string& error) {
+    if (environmentValue == nullptr || *environmentValue == '\0') {
+        return true;
+    }
+    const std::string_view value = environmentValue;
+    if (value == "1" || value == "on") {
+        sound = true;
+    } else if (value == "0" || value == "off") {
+        sound = false;
+    } else {
+        error = "SPINTUNNEL_SOUND takes 1 or 0 (on or off), not '" + printableExcerpt(value) + "'";
+        return false;
+    }
+    return true;
+}
+
 bool GameOptions::parse(int argc, char* const* argv, const char* framesPerSecondFromEnvironment,
                         std::string& error) {
     if (!takeFramesPerSecondFrom(framesPerSecondFromEnvironment, error)) {
@@ -172,7 +229,7 @@ bool GameOptions::parse(int argc, char* const* argv, const char* framesPerSecond
 
 const char* GameOptions::helpText() {
     return "usage: spintunnel [--fps N] [--vsync on|off] [--fullscreen] [--replay FILE]\n"
-           "                  [GLUT options]\n"
+           "                  [--sound] [--volume N] [GLUT options]\n"
            "\n"
            "Spin the tunnel and shoot the orbs that stream towards you.\n"
            "\n"
@@ -185,6 +242,9 @@ const char* GameOptions::helpText() {
            "  --fullscreen    take the whole screen\n"
            "  --replay FILE   play the inputs recorded in FILE at the frames they came before;\n"
            "                  the player can join in and takes over after the last one\n"
+           "  --sound         play the game's sound (also SPINTUNNEL_SOUND=1); without it the\n"
+           "                  game is silent. With no sound device it says so and plays silent\n"
+           "  --volume N      the sound's level, from 0 to 100 (80 unless given)\n"
            "  --help          show this and exit\n"
            "  GLUT's own options work too: -display NAME, -geometry WxH+X+Y, -iconic, -direct,\n"
            "  -indirect, -gldebug, -sync\n"
@@ -196,6 +256,7 @@ const char* GameOptions::helpText() {
            "  mouse left, right    turn the world directly, 1 degree per pixel\n"
            "  space, left button   fire\n"
            "  t                    texturing on or off\n"
+           "  m                    sound off or on again (with --sound)\n"
            "  q                    quit (exit status 42)\n"
            "\n"
            "SPINTUNNEL_RECORD=FILE records every input to FILE for replay.\n";

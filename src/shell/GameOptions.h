@@ -9,12 +9,15 @@ struct GameOptions {
     enum class Taken { NotOurs, Taken, Bad };
 
     static constexpr int kUsageStatus = 2;
+    static constexpr int kDefaultVolume = 80; // of 100
 
     int framesPerSecond = 0; // 0: no pacing
     VerticalSync verticalSync = VerticalSync::AsDriverHasIt;
     bool help = false;
     bool fullScreen = false;
-    std::string replayPath; // empty: no replay
+    std::string replayPath;      // empty: no replay
+    bool sound = false;          // silent unless asked: the game has always been
+    int volume = kDefaultVolume; // 0 .. 100
 
     // If argv[i] is --fps or --vsync, reads it with its value (the next word, or after '=') and
     // moves i onto the last word it used. A bad value gives Bad and a one-line error naming it.
@@ -23,9 +26,13 @@ struct GameOptions {
     // SPINTUNNEL_FPS; null or empty means not set. The command line, read afterwards, wins.
     bool takeFramesPerSecondFrom(const char* environmentValue, std::string& error);
 
-    // The game's whole command line: its own options, --help, --fullscreen and --replay (which only
-    // the game itself takes), and GLUT's options, which are left for glutInit. Anything else is an
-    // error.
+    // SPINTUNNEL_SOUND: 1 or on turns sound on, 0 or off leaves it off; null or empty means not
+    // set. The command line, read afterwards, can still turn it on.
+    bool takeSoundFrom(const char* environmentValue, std::string& error);
+
+    // The game's whole command line: its own options, --help, --fullscreen, --replay, --sound and
+    // --volume (which only the game itself takes), and GLUT's options, which are left for glutInit.
+    // Anything else is an error.
     bool parse(int argc, char* const* argv, const char* framesPerSecondFromEnvironment,
                std::string& error);
 

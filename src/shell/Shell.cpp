@@ -17,6 +17,8 @@ Game* liveGame = nullptr;          // not owned; set before the main loop starts
 InputRecorder* recorder = nullptr; // not owned; null unless the player asked for a recording
 FramePacer* pacer = nullptr;       // not owned; null while frames run back to back
 InputScript* replay = nullptr;     // not owned; null unless a recording is being replayed
+std::function<void()> stepWatcher;
+std::function<void(const InputEvent&)> inputWatcher;
 
 // Every input passes here, stamped with the frame it comes before, so a recording replays exactly.
 void dispatch(InputEvent event) {
@@ -25,6 +27,9 @@ void dispatch(InputEvent event) {
         recorder->record(event);
     }
     liveGame->handle(event);
+    if (inputWatcher) {
+        inputWatcher(event);
+    }
 }
 
 // Pacing decides only when a frame starts; the frame itself is the same either way. A replayed
@@ -38,6 +43,9 @@ void pacedFrame() {
         replay->applyBefore(wrappingIncrement(frameCount), dispatch);
     }
     liveGame->frame();
+    if (stepWatcher) {
+        stepWatcher();
+    }
 }
 
 void onDisplay() {
@@ -103,4 +111,12 @@ void dispatchInput(InputEvent event) {
 
 void setReplay(InputScript* script) {
     replay = script;
+}
+
+void setAfterStep(std::function<void()> afterStep) {
+    stepWatcher = std::move(afterStep);
+}
+
+void setInputWatcher(std::function<void(const InputEvent&)> watcher) {
+    inputWatcher = std::move(watcher);
 }

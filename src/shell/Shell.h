@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class FramePacer;
 class Game;
 class InputRecorder;
@@ -29,3 +31,11 @@ void setReplay(InputScript* script);
 // The road every input takes into the game registered with registerCallbacks: stamped with the
 // frame it comes before, recorded, then handled. For front doors that step the game themselves.
 void dispatchInput(InputEvent event);
+
+// Called after every step the callbacks take, for what watches the game without being part of it
+// (its sound); empty calls nothing. The game never calls back into it.
+void setAfterStep(std::function<void()> afterStep);
+
+// Called with every input after the game has handled it, for keys that belong to a watcher rather
+// than to the game (the sound's mute); empty calls nothing.
+void setInputWatcher(std::function<void(const InputEvent&)> inputWatcher);

@@ -2,6 +2,8 @@
 # The game's folders stand on one another without loops: the shell on everything, the scene (with
 # the game-wide state) under everything, and no folder below the shell reaching up into it. A header
 # included the wrong way would tie a lower folder to the shell's windows and callbacks.
+# The sound watches the game from beside the shells: no game folder includes it, it includes no
+# shell, and it draws nothing.
 #
 # usage: folder_includes.sh SOURCE_DIR
 set -euo pipefail
@@ -22,6 +24,24 @@ if [[ -n $below_shell ]]; then
     (cd "$src" && for folder in $(awk '{ print $1 }' <<<"$below_shell"); do
         grep -rn '^#include "shell/' -- "$folder"
     done) >&2
+    status=1
+fi
+game_folders='^(scene|tunnel|enemies|shots|render)$'
+hearing_sound=$(awk -v game="$game_folders" '$2 == "sound" && $1 ~ game' <<<"$edges")
+if [[ -n $hearing_sound ]]; then
+    echo "FAIL: game folders include the sound, which must only watch them:" >&2
+    (cd "$src" && grep -rn '^#include "sound/' -- $(awk '{ print $1 }' <<<"$hearing_sound")) >&2
+    status=1
+fi
+sound_reaching=$(awk '$1 == "sound" && ($2 == "shell" || $2 == "web")' <<<"$edges")
+if [[ -n $sound_reaching ]]; then
+    echo "FAIL: the sound includes a front door's headers:" >&2
+    (cd "$src" && grep -rnE '^#include "(shell|web)/' -- sound) >&2
+    status=1
+fi
+if [[ -d $src/sound ]] &&
+    (cd "$src" && grep -rnE '#include <GL/|\bgl[A-Z][A-Za-z0-9]*\(|\bglut[A-Z]' -- sound) >&2; then
+    echo "FAIL: the sound touches GL or GLUT (above), which only the game's drawing may" >&2
     status=1
 fi
 if ! tsort <<<"$edges" >/dev/null 2>"${TMPDIR:-/tmp}/folder_includes.$$"; then

@@ -216,11 +216,85 @@ TEST(GameOptions, FullScreenAndReplayAreReadByTheGameOnly) {
     }
 }
 
+// Sound is off unless asked for, by the command line or SPINTUNNEL_SOUND, and only the game's own
+// window takes it: the capture tool writes its soundtrack its own way.
+TEST(GameOptions, SoundAndVolume) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* environment;
+        bool sound;
+        int volume;
+    };
+    const std::vector<Case> cases = {
+        {{}, nullptr, false, 80},
+        {{"--sound"}, nullptr, true, 80},
+        {{"--volume", "0"}, nullptr, false, 0},
+        {{"--sound", "--volume", "100"}, nullptr, true, 100},
+        {{"--volume=35", "--sound"}, nullptr, true, 35},
+        {{"--volume", "20", "--volume", "60"}, nullptr, false, 60},
+        {{}, "1", true, 80},
+        {{}, "on", true, 80},
+        {{}, "0", false, 80},
+        {{}, "off", false, 80},
+        {{}, "", false, 80},
+        // The environment can say off; the command line can still say on.
+        {{"--sound"}, "0", true, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.words) +
+                     " SPINTUNNEL_SOUND=" + (c.environment != nullptr ? c.environment : "(unset)"));
+        std::vector<std::string> words = c.words;
+        words.insert(words.begin(), "spintunnel");
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        GameOptions options;
+        std::string error;
+        ASSERT_TRUE(options.takeSoundFrom(c.environment, error)) << error;
+        ASSERT_TRUE(options.parse(static_cast<int>(argv.size()), argv.data(), nullptr, error))
+            << error;
+        EXPECT_EQ(options.sound, c.sound);
+        EXPECT_EQ(options.volume, c.volume);
+    }
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"--volume", "101"}, "--volume takes a level from 0 to 100, not '101'"},
+        {{"--volume", "-1"}, "--volume takes a level from 0 to 100, not '-1'"},
+        {{"--volume", "x"}, "--volume takes a level from 0 to 100, not 'x'"},
+        {{"--volume", "50%"}, "--volume takes a level from 0 to 100, not '50%'"},
+        {{"--volume="}, "--volume takes a level from 0 to 100, not ''"},
+        {{"--volume"}, "--volume needs a value: a level from 0 to 100"},
+        {{"--sound=yes"}, "--sound takes no value, not 'yes'"},
+    };
+    for (const auto& [words, message] : bad) {
+        SCOPED_TRACE(::testing::PrintToString(words));
+        const Parsed parsed = parse(words);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.error, message);
+    }
+    GameOptions options;
+    std::string error;
+    EXPECT_FALSE(options.takeSoundFrom("yes", error));
+    EXPECT_EQ(error, "SPINTUNNEL_SOUND takes 1 or 0 (on or off), not 'yes'");
+
+    for (const char* word : {"--sound", "--volume"}) {
+        SCOPED_TRACE(word);
+        std::string name = word;
+        std::string value = "50";
+        char* argv[] = {name.data(), value.data(), nullptr};
+        int i = 0;
+        EXPECT_EQ(options.take(2, argv, i, error), GameOptions::Taken::NotOurs);
+        EXPECT_EQ(i, 0);
+    }
+}
+
 TEST(GameOptions, HelpNamesEveryOptionAndControl) {
     const std::string help = GameOptions::helpText();
     for (const char* word :
          {"--fps N", "--vsync on|off", "--fullscreen", "--replay FILE", "--help", "SPINTUNNEL_FPS",
-          "-display", "-geometry", "space", "q ", "exit status 42", "t "}) {
+          "--sound", "SPINTUNNEL_SOUND", "--volume N", "-display", "-geometry", "space", "q ",
+          "exit status 42", "t ", "m "}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }
