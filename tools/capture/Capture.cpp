@@ -1,10 +1,13 @@
 // spintunnel-capture: runs the real game in a real window for an exact number of frames, feeds it
-// scripted input at exact frames, and writes chosen frames as PNG pictures. Everything the game
-// does goes through its own start-up, handlers and frame routine.
+// scripted input at exact frames, and writes chosen frames as PNG pictures and the game's sound as
+// a WAV soundtrack. Everything the game does goes through its own start-up, handlers and frame
+// routine.
 
 #include "FrameStats.h"
 #include "PaceStats.h"
 #include "PngWriter.h"
+#include "Soundtrack.h"
+#include "WavWriter.h"
 #include "WholeFile.h"
 
 #include "render/RenderState.h"
@@ -15,6 +18,7 @@
 #include "shell/GameOptions.h"
 #include "shell/InputScript.h"
 #include "shell/Shell.h"
+#include "sound/GameSound.h"
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
@@ -25,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,14 +53,16 @@ struct Options {
     bool checkGlErrors = false;
     std::int32_t profileFirst = 0; // frames counted by callgrind, each dumped on its own
     std::int32_t profileLast = -1;
-    GameOptions game;        // --fps and --vsync, as the game itself takes them
-    bool printState = false; // the game's frame count and spin angle after the last frame
+    GameOptions game;            // --fps and --vsync, as the game itself takes them
+    bool printState = false;     // the game's frame count and spin angle after the last frame
+    std::string audioPath;       // the soundtrack of the frames drawn, as a WAV file
+    std::string soundEventsPath; // every effect the game asked for, one line each
 };
 
 const char* const kUsage =
     "usage: spintunnel-capture --frames N [--input FILE] [--shot FRAME:PATH.png]... [--stats] "
     "[--stats-from FRAME] [--frame-times PATH] [--check-gl-errors] [--profile-frames FIRST:LAST] "
-    "[--fps N] [--vsync on|off] [--state]";
+    "[--fps N] [--vsync on|off] [--state] [--audio PATH.wav] [--sound-events PATH]";
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "spintunnel-capture: %s\n", message.c_str());
@@ -122,6 +129,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.checkGlErrors = true;
         } else if (option == "--state") {
             options.printState = true;
+        } else if (option == "--audio" && hasValue) {
+            options.audioPath = argv[++i];
+        } else if (option == "--sound-events" && hasValue) {
+            options.soundEventsPath = argv[++i];
         } else {
             error = "unknown or incomplete option '" + std::string(option) + "'\n" + kUsage;
             return false;
@@ -255,6 +266,26 @@ bool writeFrameTimes(const std::vector<double>& milliseconds, std::int32_t first
         error);
 }
 
+// "FRAME EFFECT PAN GAIN" lines: what the course asked to hear, before any voice was given out.
+bool writeSoundEvents(const std::vector<SoundEvent>& events, const std::string& path,
+                      std::string& error) {
+    return writeWholeFile(
+        path,
+        [&](std::FILE* file) {
+            for (const SoundEvent& event : events) {
+                const std::string_view name = effectName(event.effect);
+                if (std::fprintf(file, "%d %.*s %.6f %.6f\n", event.frame,
+                                 static_cast<int>(name.size()), name.data(),
+                                 static_cast<double>(event.pan),
+                                 static_cast<double>(event.gain)) < 0) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        error);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -275,9 +306,12 @@ int main(int argc, char** argv) {
             return kUsageStatus;
         }
     }
-    if (!options.frameTimesPath.empty() && !checkWritable(options.frameTimesPath, error)) {
-        fail(error);
-        return kUsageStatus;
+    for (const std::string* path :
+         {&options.frameTimesPath, &options.audioPath, &options.soundEventsPath}) {
+        if (!path->empty() && !checkWritable(*path, error)) {
+            fail(error);
+            return kUsageStatus;
+        }
     }
 
     static Game game;
@@ -291,6 +325,23 @@ int main(int argc, char** argv) {
     glutReshapeFunc(onCaptureReshape);
 
     waitForWindow();
+
+    // The sound hears every step after it is drawn; the soundtrack then mixes exactly one step's
+    // samples, so it follows the frame count and never the clock.
+    std::unique_ptr<Soundtrack> soundtrack;
+    if (!options.audioPath.empty()) {
+        soundtrack = Soundtrack::open(error);
+        if (!soundtrack) {
+            fail(error);
+            return 1;
+        }
+    }
+    std::optional<GameSound> sound;
+    std::vector<SoundEvent> soundEvents;
+    if (soundtrack || !options.soundEventsPath.empty()) {
+        sound.emplace(game.scene(), game.shots(), game.spawner(),
+                      soundtrack ? soundtrack->takePlayer() : nullptr);
+    }
 
     FramePacer::SteadyClock clock;
     std::optional<FramePacer> pacer;
@@ -342,6 +393,13 @@ int main(int argc, char** argv) {
         if (options.checkGlErrors) {
             glErrors += countGlErrors(frame, glErrors);
         }
+        if (sound) {
+            const std::vector<SoundEvent>& heard = sound->afterStep();
+            soundEvents.insert(soundEvents.end(), heard.begin(), heard.end());
+            if (soundtrack) {
+                soundtrack->renderStep();
+            }
+        }
         glutMainLoopEvent(); // keep the window's event queue drained
     }
     if (options.stats && !frameMilliseconds.empty()) {
@@ -353,6 +411,16 @@ int main(int argc, char** argv) {
     }
     if (!options.frameTimesPath.empty() &&
         !writeFrameTimes(frameMilliseconds, options.statsFrom, options.frameTimesPath, error)) {
+        fail(error);
+        return 1;
+    }
+    if (soundtrack && !writeWav(soundtrack->samples(), Soundtrack::kChannels, Synth::kSampleRate,
+                                options.audioPath, error)) {
+        fail(error);
+        return 1;
+    }
+    if (!options.soundEventsPath.empty() &&
+        !writeSoundEvents(soundEvents, options.soundEventsPath, error)) {
         fail(error);
         return 1;
     }

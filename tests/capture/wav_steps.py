@@ -1,0 +1,33 @@
+"""Reads a capture soundtrack and prints, for each game step, the RMS and peak of each channel:
+"STEP LEFT_RMS RIGHT_RMS PEAK", with PEAK the largest sample of either channel as a share of full
+scale. The header is checked first: 16-bit stereo PCM at 48 kHz, a whole number of steps."""
+import array
+import math
+import sys
+import wave
+
+SAMPLE_RATE = 48000
+SAMPLES_PER_STEP = SAMPLE_RATE // 60
+
+
+def main(path):
+    with wave.open(path) as soundtrack:
+        shape = (soundtrack.getnchannels(), soundtrack.getsampwidth(), soundtrack.getframerate())
+        if shape != (2, 2, SAMPLE_RATE):
+            sys.exit(f"{path}: channels, bytes a sample, rate are {shape}, not (2, 2, {SAMPLE_RATE})")
+        frames = soundtrack.getnframes()
+        samples = array.array("h", soundtrack.readframes(frames))
+    if sys.byteorder == "big":
+        samples.byteswap()
+    if frames % SAMPLES_PER_STEP:
+        sys.exit(f"{path}: {frames} samples are not whole steps of {SAMPLES_PER_STEP}")
+    for step in range(frames // SAMPLES_PER_STEP):
+        part = samples[step * SAMPLES_PER_STEP * 2:(step + 1) * SAMPLES_PER_STEP * 2]
+        left, right = part[0::2], part[1::2]
+        rms = [math.sqrt(sum(v * v for v in channel) / len(channel)) / 32768 for channel in (left, right)]
+        peak = max(abs(v) for v in part) / 32768
+        print(f"{step + 1} {rms[0]:.6f} {rms[1]:.6f} {peak:.6f}")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
