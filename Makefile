@@ -28,7 +28,7 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 # The game reads its textures from its working directory, which the build fills. The quit key's 42
 # is the game's normal end, not a failure; any other status is still passed on.
 play: build
-	@cd $(BUILD_DIR) && status=0 && ./spintunnel || status=$$?; \
+	@cd $(BUILD_DIR) && status=0 && ./spintunnel --sound || status=$$?; \
 	if [ $$status -ne 0 ] && [ $$status -ne 42 ]; then \
 		echo "spintunnel ended with status $$status" >&2; exit $$status; fi
 

@@ -44,7 +44,7 @@ desktop=$prefix/share/applications/spintunnel.desktop
 desktop-file-validate "$desktop" >"$RR_WORK/desktop.log" 2>&1 ||
     rr_fail "desktop entry does not validate: $(head -n 5 "$RR_WORK/desktop.log")"
 # The entry must start the installed command and name the installed icon.
-grep -qx 'Exec=spintunnel' "$desktop" || rr_fail "the desktop entry does not run the spintunnel command"
+grep -qx 'Exec=spintunnel --sound' "$desktop" || rr_fail "the desktop entry does not run the spintunnel command with its sound on"
 grep -qx 'Icon=spintunnel' "$desktop" || rr_fail "the desktop entry does not name the spintunnel icon"
 icon=$prefix/share/icons/hicolor/256x256/apps/spintunnel.png
 [[ $(file -b "$icon" 2>/dev/null) == "PNG image data, 256 x 256,"* ]] ||

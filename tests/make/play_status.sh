@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# `make play` treats the quit key's status 42 as the game's normal end and passes on any other
-# failure with its own status. A stand-in game that just exits with a chosen status runs in place
-# of the real one; the build step is skipped (make -o build), so no window and no compiler are
-# needed.
+# `make play` starts the game with its sound on, treats the quit key's status 42 as the game's
+# normal end and passes on any other failure with its own status. A stand-in game that just notes
+# its words and exits with a chosen status runs in place of the real one; the build step is skipped
+# (make -o build), so no window and no compiler are needed.
 #
 # usage: play_status.sh SOURCE_DIR
 set -u -o pipefail
@@ -22,7 +22,7 @@ cases=(
 )
 for case in "${cases[@]}"; do
     read -r game_status make_status said <<<"$case"
-    printf '#!/bin/sh\nexit %s\n' "$game_status" >"$work/spintunnel"
+    printf '#!/bin/sh\necho "$@" >"$(dirname "$0")/words"\nexit %s\n' "$game_status" >"$work/spintunnel"
     chmod +x "$work/spintunnel"
     status=0
     timeout 60 make -s -C "$source_dir" -o build play BUILD_DIR="$work" \
@@ -38,6 +38,9 @@ for case in "${cases[@]}"; do
     elif [[ -n $said ]] && ! grep -qF -- "] Error $game_status" "$work/err"; then
         echo "FAIL: game status $game_status: make did not report that status as its error" >&2
         cat "$work/err" >&2
+        failures=$((failures + 1))
+    elif [[ $(cat "$work/words") != --sound ]]; then
+        echo "FAIL: make play should start the game with its sound on, not with '$(cat "$work/words")'" >&2
         failures=$((failures + 1))
     elif [[ -z $said && -s $work/err ]]; then
         echo "FAIL: game status $game_status: make complained:" >&2
