@@ -1,5 +1,6 @@
 // The game's own work per frame, timed with every GL, GLU and GLUT call going nowhere: the part of
-// a frame's time that is ours, and how steady it is, apart from the renderer's.
+// a frame's time that is ours, and how steady it is, apart from the renderer's. Also what the sound
+// adds: hearing each step (with no output), and rendering every effect once, as start-up does.
 //
 // usage: spintunnel-game-code-bench INPUT FRAMES FIRST_TIMED_FRAME
 
@@ -7,7 +8,11 @@
 #include "RecordingGl.h"
 #include "shell/Game.h"
 #include "shell/InputScript.h"
+#include "sound/EffectTable.h"
+#include "sound/GameSound.h"
+#include "sound/Synth.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -22,6 +27,29 @@ bool parseFrame(std::string_view text, std::int32_t& frame) {
     const char* end = text.data() + text.size();
     const auto [rest, error] = std::from_chars(text.data(), end, frame);
     return error == std::errc() && rest == end && frame >= 1;
+}
+
+double millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// Every effect rendered, as the sound does once when it starts; the median of a few tries.
+double synthMilliseconds() {
+    std::vector<double> tries;
+    for (int attempt = 0; attempt < 9; ++attempt) {
+        const auto start = std::chrono::steady_clock::now();
+        std::size_t samples = 0;
+        for (int effect = 0; effect < kEffectCount; ++effect) {
+            samples += Synth::render(effectSound(static_cast<Effect>(effect))).size();
+        }
+        tries.push_back(millisecondsSince(start));
+        if (samples == 0) {
+            std::fputs("no samples rendered\n", stderr);
+        }
+    }
+    std::nth_element(tries.begin(), tries.begin() + 4, tries.end());
+    return tries[4];
 }
 
 } // namespace
@@ -44,19 +72,34 @@ int main(int argc, char** argv) {
     gltest::setMode(gltest::Mode::Off);
     Game game;
     Game::reshape(Game::kWindowWidth, Game::kWindowHeight);
+    GameSound sound(game.scene(), game.shots(), game.spawner(), nullptr);
     std::vector<double> milliseconds;
+    std::vector<double> soundMilliseconds;
     milliseconds.reserve(static_cast<std::size_t>(frames - firstTimed + 1));
+    soundMilliseconds.reserve(milliseconds.capacity());
     for (std::int32_t frame = 1; frame <= frames; ++frame) {
         script.applyBefore(frame, game);
         const auto start = std::chrono::steady_clock::now();
         game.frame();
         const auto took = std::chrono::steady_clock::now() - start;
+        const auto soundStart = std::chrono::steady_clock::now();
+        sound.afterStep();
+        const double soundTook = millisecondsSince(soundStart);
         if (frame >= firstTimed) {
             milliseconds.push_back(std::chrono::duration<double, std::milli>(took).count());
+            soundMilliseconds.push_back(soundTook);
         }
     }
     const FrameStats stats = FrameStats::of(milliseconds);
     std::printf("frames %zu\nmedian_us %.2f\np99_us %.2f\n", stats.frames, 1000 * stats.medianMs,
                 1000 * stats.p99Ms);
+    const FrameStats heard = FrameStats::of(soundMilliseconds);
+    std::string deviceError;
+    if (const auto player = OpenAlPlayer::openDefault(deviceError)) {
+        std::printf("sound_period_ms %.2f\nsound_device %s\n", 1000 * player->periodSeconds(),
+                    player->deviceName().c_str());
+    }
+    std::printf("sound_median_us %.2f\nsound_p99_us %.2f\nsynth_ms %.3f\n", 1000 * heard.medianMs,
+                1000 * heard.p99Ms, synthMilliseconds());
     return 0;
 }

@@ -87,6 +87,15 @@ done
 printf 'game code only, GL calls going nowhere: frames %d to %d, median %.1f us, p99 %.1f us (median of %d runs)\n' \
     "$steady_from" "$frames" "$(awk '$1 == "median_us" { print $2 }' "$work/code.stats" | median)" \
     "$(awk '$1 == "p99_us" { print $2 }' "$work/code.stats" | median)" "$runs"
+printf 'sound hearing each of those steps (no output): median %.2f us, p99 %.2f us; rendering every effect once at start: %.2f ms (median of %d runs)\n' \
+    "$(awk '$1 == "sound_median_us" { print $2 }' "$work/code.stats" | median)" \
+    "$(awk '$1 == "sound_p99_us" { print $2 }' "$work/code.stats" | median)" \
+    "$(awk '$1 == "synth_ms" { print $2 }' "$work/code.stats" | median)" "$runs"
+# A sound started after a step waits for the output's next mix: its period bounds the delay from a
+# key to its sound, on top of the step itself and the device's own buffering.
+awk '$1 == "sound_period_ms" { p = $2 } $1 == "sound_device" { sub(/^sound_device /, ""); d = $0 }
+     END { if (p != "") printf "sound output \"%s\": mixes every %.2f ms\n", d, p
+           else print "sound output: none opened" }' "$work/code.stats"
 
 # The first frames' GL calls, replayed with nothing of the game around them, against the game's own
 # time for the same frames.
@@ -117,4 +126,13 @@ headless valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$wor
     "$capture" --frames "${profile_frames#*:}" --input "$here/game.txt" \
     --profile-frames "$profile_frames" > /dev/null 2>&1
 echo "steady-state frames ${profile_frames/:/ to }, instructions by where they ran:"
+"$here/callgrind-split.pl" spintunnel-capture "$work"/callgrind.*.* | sed "s|$work/||"
+rm -f "$work"/callgrind.*
+
+# The same frames with the sound on: its watcher and mixer run in the game's own code, and
+# OpenAL mixes each step's samples, as a player's game does with --sound.
+headless valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.%p" \
+    "$capture" --frames "${profile_frames#*:}" --input "$here/game.txt" \
+    --profile-frames "$profile_frames" --audio "$work/sound.wav" > /dev/null 2>&1
+echo "the same frames with sound on:"
 "$here/callgrind-split.pl" spintunnel-capture "$work"/callgrind.*.* | sed "s|$work/||"

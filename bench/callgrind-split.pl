@@ -1,6 +1,7 @@
 #!/usr/bin/perl
 # Splits the self cost (instructions) of a callgrind dump by the object it was spent in, grouped
-# into the game's own code, GLU, the GL driver and the rest of the system.
+# into the game's own code, GLU, the GL driver, OpenAL (when the run has sound) and the rest of the
+# system.
 # usage: callgrind-split.pl GAME_BINARY_NAME callgrind.out...
 use strict;
 use warnings;
@@ -11,6 +12,7 @@ sub group {
     my ($object) = @_;
     return 'game' if $object =~ m{/\Q$game\E$};
     return 'GLU' if $object =~ m{libGLU\.so};
+    return 'OpenAL' if $object =~ m{libopenal\.so};
     return 'GL driver' if $object =~ m{(libGL|libGLX|libGLdispatch|libglapi|_dri\.so|libgallium|libLLVM|mesa)}i;
     return 'GL driver' if $object eq '???'; # code the software renderer compiled at run time
     return 'system';
@@ -42,7 +44,7 @@ for my $file (@ARGV) {
     $total += $_ for values %cost;
     next unless $total;
     printf "%s: %d instructions", $file, $total;
-    for my $group ('game', 'GLU', 'GL driver', 'system') {
+    for my $group ('game', 'GLU', 'GL driver', 'OpenAL', 'system') {
         printf "; %s %.2f%%", $group, 100 * ($cost{$group} // 0) / $total;
     }
     print "\n";

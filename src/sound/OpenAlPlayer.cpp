@@ -134,3 +134,8 @@ double OpenAlPlayer::periodSeconds() const {
     alcGetIntegerv(device_, ALC_REFRESH, 1, &refresh);
     return refresh > 0 ? 1.0 / refresh : 0.0;
 }
+
+std::string OpenAlPlayer::deviceName() const {
+    const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+    return name != nullptr ? name : "";
+}

@@ -31,8 +31,10 @@ public:
     // view of them never depends on it.
     void setLevel(float level);
 
-    // How long the device takes to play what it was handed, in seconds: one period of its mix.
+    // How often the device mixes, in seconds: a sound started now waits up to this long for the
+    // next mix, and the device's own buffering comes on top.
     double periodSeconds() const;
+    std::string deviceName() const;
 
 private:
     OpenAlPlayer(ALCdevice* device, ALCcontext* context);
