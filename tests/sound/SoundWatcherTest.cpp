@@ -3,6 +3,7 @@
 #include "RecordingGl.h"
 #include "enemies/GreenOrb.h"
 #include "shell/Game.h"
+#include "shell/InputEvent.h"
 #include "shell/InputScript.h"
 #include "shell/Shell.h"
 #include "sound/GameSound.h"
@@ -11,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -214,10 +217,13 @@ struct GameRun {
 GameRun benchmarkGame(bool withSound) {
     constexpr std::int32_t kFrames = 1000;
     resetGameState();
+    // With an m first: the game ignores it, the sound mutes; the course must not notice either.
+    std::ifstream file(std::string(SPINTUNNEL_SOURCE_DIR) + "/bench/game.txt");
+    std::stringstream text;
+    text << "1 key m\n" << file.rdbuf();
     InputScript script;
     std::string error;
-    EXPECT_TRUE(script.load(std::string(SPINTUNNEL_SOURCE_DIR) + "/bench/game.txt", error))
-        << error;
+    EXPECT_TRUE(script.parse(text.str(), "benchmark game", error)) << error;
     Game game;
     gltest::setMode(gltest::Mode::Off);
     registerCallbacks(game);
@@ -230,7 +236,11 @@ GameRun benchmarkGame(bool withSound) {
         EXPECT_NE(player, nullptr) << error;
         sound.emplace(game.scene(), game.shots(), game.spawner(), std::move(player));
         setAfterStep([&] { sound->afterStep(); });
-        setInputWatcher([&](const InputEvent&) { sound->setMuted(!sound->muted()); });
+        setInputWatcher([&](const InputEvent& event) {
+            if (event.kind == InputEvent::Kind::Key && event.code == 'm') {
+                sound->setMuted(!sound->muted());
+            }
+        });
     }
     gltest::setMode(gltest::Mode::Digest);
     Game::reshape(Game::kWindowWidth, Game::kWindowHeight);
@@ -240,6 +250,9 @@ GameRun benchmarkGame(bool withSound) {
     setReplay(nullptr);
     setAfterStep({});
     setInputWatcher({});
+    if (sound) {
+        EXPECT_TRUE(sound->muted()) << "the recorded m should have reached the sound";
+    }
     GameRun run{gltest::digest(), {}, frameCount, spinAngle};
     for (int i = 0; i < 8; ++i) {
         run.nextDraws.push_back(RandomSource::draw());
