@@ -53,36 +53,57 @@ std::string badFramesPerSecond(std::string_view source, std::string_view text) {
            "'";
 }
 
-constexpr std::string_view kVolumeRange = "--volume takes a level from 0 to 100";
+// "--NAME" alone sets flag; "--NAME=..." is refused, as the option takes no value.
+GameOptions::Taken takeFlag(std::string_view word, std::string_view name, bool& flag,
+                            std::string& error) {
+    if (word == name) {
+        flag = true;
+        return GameOptions::Taken::Taken;
+    }
+    if (word.starts_with(name) && word.substr(name.size()).starts_with('=')) {
+        error = std::string(name) + " takes no value, not '" +
+                printableExcerpt(word.substr(name.size() + 1)) + "'";
+        return GameOptions::Taken::Bad;
+    }
+    return GameOptions::Taken::NotOurs;
+}
+
+// "--NAME VALUE" or "--NAME=VALUE": the value, with i moved onto the last word used. A missing
+// value is refused, naming what it should be.
+GameOptions::Taken takeValue(int argc, char* const* argv, int& i, std::string_view name,
+                             std::string_view what, std::string_view& value, std::string& error) {
+    const std::string_view word = argv[i];
+    if (word == name) {
+        if (i + 1 >= argc) {
+            error = std::string(name) + " needs a value: " + std::string(what);
+            return GameOptions::Taken::Bad;
+        }
+        value = argv[++i];
+    } else if (word.starts_with(name) && word.substr(name.size()).starts_with('=')) {
+        value = word.substr(name.size() + 1);
+    } else {
+        return GameOptions::Taken::NotOurs;
+    }
+    return GameOptions::Taken::Taken;
+}
 
 GameOptions::Taken takeSoundOption(int argc, char* const* argv, int& i, GameOptions& options,
                                    std::string& error) {
-    const std::string_view word = argv[i];
-    if (word == "--sound") {
-        options.sound = true;
-        return GameOptions::Taken::Taken;
-    }
-    if (word.starts_with("--sound=")) {
-        error = "--sound takes no value, not '" + printableExcerpt(word.substr(8)) + "'";
-        return GameOptions::Taken::Bad;
+    constexpr std::string_view kLevel = "a level from 0 to 100";
+    if (const auto taken = takeFlag(argv[i], "--sound", options.sound, error);
+        taken != GameOptions::Taken::NotOurs) {
+        return taken;
     }
     std::string_view text;
-    if (word == "--volume") {
-        if (i + 1 >= argc) {
-            error = "--volume needs a value: a level from 0 to 100";
-            return GameOptions::Taken::Bad;
-        }
-        text = argv[++i];
-    } else if (word.starts_with("--volume=")) {
-        text = word.substr(9);
-    } else {
-        return GameOptions::Taken::NotOurs;
+    if (const auto taken = takeValue(argc, argv, i, "--volume", kLevel, text, error);
+        taken != GameOptions::Taken::Taken) {
+        return taken;
     }
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [rest, failure] = std::from_chars(text.data(), end, value);
     if (failure != std::errc() || rest != end || value < 0 || value > 100) {
-        error = std::string(kVolumeRange) + ", not '" + printableExcerpt(text) + "'";
+        error = "--volume takes " + std::string(kLevel) + ", not '" + printableExcerpt(text) + "'";
         return GameOptions::Taken::Bad;
     }
     options.volume = value;
@@ -93,33 +114,22 @@ GameOptions::Taken takeSoundOption(int argc, char* const* argv, int& i, GameOpti
 // soundtrack.
 GameOptions::Taken takeWindowOption(int argc, char* const* argv, int& i, GameOptions& options,
                                     std::string& error) {
-    if (const GameOptions::Taken sound = takeSoundOption(argc, argv, i, options, error);
-        sound != GameOptions::Taken::NotOurs) {
-        return sound;
+    if (const auto taken = takeSoundOption(argc, argv, i, options, error);
+        taken != GameOptions::Taken::NotOurs) {
+        return taken;
     }
-    const std::string_view word = argv[i];
-    if (word == "--fullscreen") {
-        options.fullScreen = true;
-        return GameOptions::Taken::Taken;
+    if (const auto taken = takeFlag(argv[i], "--fullscreen", options.fullScreen, error);
+        taken != GameOptions::Taken::NotOurs) {
+        return taken;
     }
-    if (word.starts_with("--fullscreen=")) {
-        error = "--fullscreen takes no value, not '" + printableExcerpt(word.substr(13)) + "'";
-        return GameOptions::Taken::Bad;
-    }
+    constexpr std::string_view kInputFile = "an input file";
     std::string_view path;
-    if (word == "--replay") {
-        if (i + 1 >= argc) {
-            error = "--replay needs a value: an input file";
-            return GameOptions::Taken::Bad;
-        }
-        path = argv[++i];
-    } else if (word.starts_with("--replay=")) {
-        path = word.substr(9);
-    } else {
-        return GameOptions::Taken::NotOurs;
+    if (const auto taken = takeValue(argc, argv, i, "--replay", kInputFile, path, error);
+        taken != GameOptions::Taken::Taken) {
+        return taken;
     }
     if (path.empty()) {
-        error = "--replay needs a value: an input file";
+        error = "--replay needs a value: " + std::string(kInputFile);
         return GameOptions::Taken::Bad;
     }
     options.replayPath = path;
