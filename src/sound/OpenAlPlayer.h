@@ -30,6 +30,8 @@ public:
     // The level of everything, 0 (silent) to 1; the voices play on at any level, so the mixer's
     // view of them never depends on it.
     void setLevel(float level);
+    // The level the output has now, as OpenAL holds it.
+    float level() const;
 
     // How long the device takes to play what it was handed, in seconds: one period of its mix.
     double periodSeconds() const;
