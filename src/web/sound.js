@@ -16,7 +16,9 @@
   // A working output starts within milliseconds of a gesture; one that has not started in this long
   // never will (Firefox with no sound server waits for ever without a word).
   const START_MS = 4000;
-  const GESTURES = ['keydown', 'mousedown', 'touchstart', 'pointerdown'];
+  // The events that give a page the user activation it needs to start audio: a touch activates
+  // only as it ends.
+  const GESTURES = ['keydown', 'mousedown', 'pointerup', 'touchend'];
 
   const button = document.getElementById('sound');
   const note = document.getElementById('sound-note');
@@ -106,13 +108,17 @@
     if (context.state === 'running') playing();
   };
 
+  // Deadline from the first gesture: the context may take the next one (a touch's end after its
+  // start) to start.
   function gesture() {
     const context = audioContext();
-    if (!context || output !== 'waiting' || startTimer !== null) return;
+    if (!context || output !== 'waiting') return;
     context.resume().catch(noOutput);
-    startTimer = setTimeout(() => {
-      if (context.state !== 'running') noOutput();
-    }, START_MS);
+    if (startTimer === null) {
+      startTimer = setTimeout(() => {
+        if (context.state !== 'running') noOutput();
+      }, START_MS);
+    }
   }
   for (const type of GESTURES) window.addEventListener(type, gesture, true);
 
