@@ -1,5 +1,6 @@
 """The page plays with its sound on and with it off, in every engine, whatever audio output the
-machine has: after the player's first click the game goes on drawing frames, the shot it fires is
+machine has: sounds asked for before any gesture are held back without a fuss, and after the
+player's first click the game goes on drawing frames, the shot it fires is
 heard (listed in spintunnel.soundEvents()), the page settles on playing its sound or on saying
 once that it has no output (Firefox and WebKitGTK with no sound server), and nothing is left
 uncaught. WebKitGTK plays Web Audio through GStreamer, whose missing audio sink has crashed its web
@@ -24,6 +25,12 @@ def test(site):
             b.wait_for_state(page, "playing")
             b.check(b.game(page, "soundMuted()") == muted,
                     f"{what}: muted is {b.game(page, 'soundMuted()')}, not {muted}")
+            # Sounds asked for before any gesture, while the browser holds the audio back: the
+            # first orb's arrival.
+            b.wait_for(f"{what}: an arrival before any gesture",
+                       lambda: b.game(page, "soundEvents()"))
+            b.check(b.game(page, "soundOutput()") != "none",
+                    f"{what}: the page gave up on sound before any gesture")
             # The first gesture lets the sound start; the left button fires.
             page.click("#canvas")
             b.wait_for(f"{what}: the shot listed", lambda: any(
