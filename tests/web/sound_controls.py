@@ -1,8 +1,9 @@
 """The page's sound controls, in headless Chromium: the Sound button and the m key mute and unmute
 (the button's aria-pressed, the shell's mute and OpenAL's listener gain all follow), the visitor's
-choice is remembered across a reload while a replayed m is not kept, ?sound=off starts muted, and a
-hidden page is silent. A page whose audio context cannot be made, or never starts after a gesture
-(as in Firefox with no sound server), says so once and plays on, its events still listed.
+choice is remembered across a reload while a replayed m is not kept, ?sound=off starts muted for
+that visit alone, and a hidden page is silent. A page whose audio context cannot be made, or never
+starts after a gesture (as in Firefox with no sound server), says so once and plays on, its events
+still listed.
 
 usage: sound_controls.py SITE_DIR SECONDS
 """
@@ -67,8 +68,8 @@ def check_controls(site):
 
         load_playing(page, f"{base}index.html?sound=off")
         expect(page, "?sound=off", True, 0)
-        page.send_keys("#canvas", "m")
-        expect(page, "m after ?sound=off", False, on)
+        load_playing(page, f"{base}index.html")
+        expect(page, "a visit after ?sound=off, which keeps nothing", False, on)
 
         # A hidden tab is silent without being muted.
         page.evaluate("""
