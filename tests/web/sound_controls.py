@@ -1,9 +1,9 @@
 """The page's sound controls, in headless Chromium: the Sound button and the m key mute and unmute
 (the button's aria-pressed, the shell's mute and OpenAL's listener gain all follow), the visitor's
 choice is remembered across a reload while a replayed m is not kept, ?sound=off starts muted for
-that visit alone, and a hidden page is silent. A page whose audio context cannot be made, or never
-starts after a gesture (as in Firefox with no sound server), says so once and plays on, its events
-still listed.
+that visit alone, a hidden page is silent, and a phone's first tap starts the sound. A page whose
+audio context cannot be made, or never starts after a gesture (as in Firefox with no sound server),
+says so once and plays on, its events still listed.
 
 usage: sound_controls.py SITE_DIR SECONDS
 """
@@ -122,9 +122,29 @@ def check_no_output(site):
             print(f"{what}: plays on silently, saying {note!r}")
 
 
+def check_first_tap(site):
+    """On a phone, with the browser's autoplay policy as it comes, the first tap starts the sound
+    (touch.js takes the touch, so no mouse event follows it)."""
+    with b.session(site, phone=b.PHONE) as (page, base):
+        load_playing(page, f"{base}index.html")
+        b.check(b.game(page, "soundOutput()") == "waiting",
+                f"the sound is {b.game(page, 'soundOutput()')!r} before any gesture")
+        x, y = page.evaluate("""
+            const box = document.getElementById('canvas').getBoundingClientRect();
+            return [box.left + box.width / 2, box.top + box.height / 2];""")
+        page.execute_cdp_cmd("Input.dispatchTouchEvent",
+                             {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        page.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        b.wait_for("the sound to start after a tap",
+                   lambda: b.game(page, "soundOutput()") == "playing", 30)
+        errors = b.console_errors(page)
+        b.check(not errors, "a tap: console errors: " + "; ".join(errors))
+
+
 def test(site):
     check_controls(site)
     check_no_output(site)
+    check_first_tap(site)
 
 
 b.run(test)
