@@ -1,8 +1,9 @@
 """The page hears the native game's course: replaying the repo's scripted games and a desktop
-recording, the list of effects spintunnel.soundEvents() gives is the list the desktop capture
-tool's --sound-events writes for the same frames: the same effects at the same frames exactly, pan and gain within 0.001. It is
-the course's own however the replay is watched: fast, muted, or jumped through. A replay played
-aloud starts sounds; a jump is heard (its events are listed) but starts none until it lands.
+recording, the list of effects spintunnel.soundEvents() gives is the list the desktop capture tool's
+--sound-events writes for the same frames: the same effects at the same frames exactly, pan and gain
+within 0.001. It is the course's own however the replay is watched: fast, muted, or jumped through.
+A replay played aloud starts sounds; a jump is heard (its events are listed) but starts none until
+it lands.
 
 Chromium is started with --autoplay-policy=no-user-gesture-required, so the page's audio runs
 from the start without a gesture, as it would after one. What starts is counted by wrapping
