@@ -31,8 +31,6 @@ void applyVerticalSync(GameOptions::VerticalSync choice) {
 
 namespace {
 
-constexpr unsigned char kMuteKey = 'm';
-
 // Sound only watches: it hears each step after the game has taken it, and the mute key after the
 // game has ignored it, so the game runs the same with sound or without. A missing or broken
 // device is not worth refusing to play over.
@@ -52,7 +50,7 @@ void startSound(const GameOptions& options, Game& game) {
     sound.setLevel(static_cast<float>(options.volume) / 100.0f);
     setAfterStep([] { sound.afterStep(); });
     setInputWatcher([](const InputEvent& event) {
-        if (event.kind == InputEvent::Kind::Key && event.code == kMuteKey) {
+        if (event.kind == InputEvent::Kind::Key && event.code == GameSound::kMuteKey) {
             sound.setMuted(!sound.muted());
         }
     });

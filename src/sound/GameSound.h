@@ -13,6 +13,10 @@
 // the events are the same whether anything plays them or not.
 class GameSound {
 public:
+    // The key that mutes and unmutes, in every front door that has sound. The game itself ignores
+    // it, so a recording that holds it replays the same course with sound or without.
+    static constexpr unsigned char kMuteKey = 'm';
+
     // player may be null: silent, events only.
     GameSound(const SceneList& scene, const ShotController& shots, const EnemySpawner& enemies,
               std::unique_ptr<OpenAlPlayer> player);

@@ -129,6 +129,12 @@ void OpenAlPlayer::setLevel(float level) {
     alListenerf(AL_GAIN, std::clamp(level, 0.0f, 1.0f));
 }
 
+float OpenAlPlayer::level() const {
+    ALfloat level = 0.0f;
+    alGetListenerf(AL_GAIN, &level);
+    return level;
+}
+
 double OpenAlPlayer::periodSeconds() const {
     ALCint refresh = 0; // mixes a second
     alcGetIntegerv(device_, ALC_REFRESH, 1, &refresh);

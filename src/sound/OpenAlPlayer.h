@@ -30,6 +30,8 @@ public:
     // The level of everything, 0 (silent) to 1; the voices play on at any level, so the mixer's
     // view of them never depends on it.
     void setLevel(float level);
+    // The level the output has now, as OpenAL holds it.
+    float level() const;
 
     // How often the device mixes, in seconds: a sound started now waits up to this long for the
     // next mix, and the device's own buffering comes on top.

@@ -69,6 +69,9 @@ bool WebReplay::atStop() const {
 void WebReplay::step(Game& game) {
     script_.applyBefore(wrappingIncrement(frameCount), dispatchInput);
     game.frame();
+    if (afterStep_) {
+        afterStep_(jumpTarget_ == 0);
+    }
 }
 
 void WebReplay::animationFrame(int normalSteps, Game& game) {

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 class Game;
 
@@ -55,10 +57,15 @@ public:
     bool takeArrival();
     // No step goes past this frame; 0 for none.
     void stopAt(std::int32_t frame) { stopFrame_ = frame; }
+    // Called after every step, with audible false for the steps of a jump, which are to be
+    // followed but not heard; empty calls nothing.
+    void setAfterStep(std::function<void(bool audible)> afterStep) {
+        afterStep_ = std::move(afterStep);
+    }
 
 private:
     // The replay's events for the coming frame, through the live game's own input path (stamped,
-    // recorded, handled), then the frame routine.
+    // recorded, handled), then the frame routine, then what watches it.
     void step(Game& game);
     bool atStop() const;
 
@@ -70,6 +77,7 @@ private:
     std::int32_t jumpTarget_ = 0; // 0 while not jumping
     bool arrived_ = false;
     std::int32_t stopFrame_ = 0;
+    std::function<void(bool audible)> afterStep_;
 };
 
 // The page's one instance, which the page's controls reach through the functions ReplayControls.cpp

@@ -4,8 +4,11 @@
 #include "scene/GameState.h"
 #include "shell/Game.h"
 #include "shell/GameOptions.h"
+#include "shell/InputEvent.h"
 #include "shell/Shell.h"
 #include "shell/StepScheduler.h"
+#include "sound/GameSound.h"
+#include "sound/OpenAlPlayer.h"
 #include "web/LegacyGl.h"
 #include "web/WebReplay.h"
 
@@ -14,7 +17,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <string_view>
 
 // The bodies are JavaScript, which clang-format does not know.
 // clang-format off
@@ -30,12 +35,23 @@ EM_JS(int, pageLastFrame, (), { return Module['lastFrame'] || 0; });
 EM_JS(double, animationFrameTime, (), {
     return Module['animationFrameTime'] || performance.now();
 });
+// The sound's side of the page (sound.js): whether it starts muted (the visitor's last choice, or
+// ?sound=off) or hidden, whether an output opened, every event heard (spintunnel.soundEvents()),
+// and each change of the mute, whoever made it.
+EM_JS(int, pageSoundMuted, (), { return Module['soundMuted'] ? 1 : 0; });
+EM_JS(int, pageHidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(void, pageSoundOutputOpened, (int opened), { Module['soundOutputOpened'](opened !== 0); });
+EM_JS(void, pageHeard, (int frame, const char* effect, int effectBytes, float pan, float gain), {
+    Module['soundHeard'](frame, UTF8ToString(effect, effectBytes), pan, gain);
+});
+EM_JS(void, pageSoundMutedChanged, (int muted), { Module['soundMutedChanged'](muted !== 0); });
 // clang-format on
 
 namespace {
 
 Game* webGame = nullptr;            // not owned; lives until the page goes
 StepScheduler* scheduler = nullptr; // not owned; lives until the page goes
+GameSound* webSound = nullptr;      // not owned; lives until the page goes, null until it starts
 
 // The page's recording, which spintunnel.recording() reads back.
 constexpr const char* kRecordingPath = "/recording.txt";
@@ -46,6 +62,42 @@ constexpr const char* kRecordingPath = "/recording.txt";
 // routine itself, just as the capture tool steps a replay.
 void animationFrame() {
     webReplay().animationFrame(scheduler->stepsFor(animationFrameTime()), *webGame);
+}
+
+void setSoundMuted(bool muted) {
+    webSound->setMuted(muted);
+    pageSoundMutedChanged(muted ? 1 : 0);
+}
+
+// As on the desktop, the sound hears each step after the game has taken it and the mute key after
+// the game has ignored it; a jump's steps are heard but not played, so the page's list of events is
+// the course's own however it was watched. With no output the game plays on silently, its events
+// still listed. The browser lets the output start only at the player's first gesture, which
+// Emscripten's OpenAL waits for by itself.
+void startSound(Game& game) {
+    std::string error;
+    std::unique_ptr<OpenAlPlayer> player = OpenAlPlayer::openDefault(error);
+    if (!player) {
+        std::fprintf(stderr, "spintunnel: %s; playing silent\n", error.c_str());
+    }
+    pageSoundOutputOpened(player ? 1 : 0);
+    static GameSound sound(game.scene(), game.shots(), game.spawner(), std::move(player));
+    webSound = &sound;
+    sound.setLevel(static_cast<float>(GameOptions::kDefaultVolume) / 100.0f);
+    sound.setMuted(pageSoundMuted() != 0);
+    sound.setHidden(pageHidden() != 0);
+    webReplay().setAfterStep([](bool audible) {
+        for (const SoundEvent& event : webSound->afterStep(audible)) {
+            const std::string_view name = effectName(event.effect);
+            pageHeard(event.frame, name.data(), static_cast<int>(name.size()), event.pan,
+                      event.gain);
+        }
+    });
+    setInputWatcher([](const InputEvent& event) {
+        if (event.kind == InputEvent::Kind::Key && event.code == GameSound::kMuteKey) {
+            setSoundMuted(!webSound->muted());
+        }
+    });
 }
 
 } // namespace
@@ -63,6 +115,27 @@ EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelTexturing() {
 }
 EMSCRIPTEN_KEEPALIVE float spintunnelSpinSpeed() {
     return spinSpeed;
+}
+EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelSoundMuted() {
+    return webSound != nullptr && webSound->muted() ? 1 : 0;
+}
+// 1 once the sound has it; 0 before the game has started its sound.
+EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelSetSoundMuted(std::int32_t muted) {
+    if (webSound == nullptr) {
+        return 0;
+    }
+    setSoundMuted(muted != 0);
+    return 1;
+}
+EMSCRIPTEN_KEEPALIVE void spintunnelSetSoundHidden(std::int32_t hidden) {
+    if (webSound != nullptr) {
+        webSound->setHidden(hidden != 0);
+    }
+}
+// What the output plays at now, as OpenAL has it: 0 while muted or hidden, and with no output.
+EMSCRIPTEN_KEEPALIVE float spintunnelSoundLevel() {
+    return webSound != nullptr && webSound->player() != nullptr ? webSound->player()->level()
+                                                                : 0.0f;
 }
 EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelShotsInFlight() {
     std::int32_t shots = 0;
@@ -102,6 +175,7 @@ int runWebGame(int argc, char** argv) {
     initFixedFunctionGl();
     initRenderState();
     registerCallbacks(game);
+    startSound(game);
     // GLUT's idle callback runs on a timer; the page's animation frames pace the game instead.
     glutIdleFunc(nullptr);
     // A desktop window is reshaped when it first shows; a canvas never is, so once here.

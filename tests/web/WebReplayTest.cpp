@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -143,6 +145,43 @@ TEST_F(WebReplayTest, NoStepPassesTheStopFrameAtAnySpeedOrInAJump) {
     replay_.animationFrame(1, game_);
     EXPECT_EQ(frameCount, 5);
     EXPECT_TRUE(replay_.takeArrival());
+}
+
+// What watches the game (its sound) follows every step at every speed, each after its frame, and
+// is told to keep quiet through the steps of a jump but not on the steps after it lands.
+TEST_F(WebReplayTest, EveryStepIsFollowedAndOnlyAJumpsStepsAreInaudible) {
+    load("20 key z\n400 key x\n");
+    std::vector<std::pair<std::int32_t, bool>> heard; // frame after the step, audible
+    replay_.setAfterStep([&heard](bool audible) { heard.emplace_back(frameCount, audible); });
+    struct Case {
+        int speed;
+        std::int32_t jumpTo; // 0: no jump
+        int steps;
+        bool audible;
+    };
+    const std::array<Case, 4> cases{{
+        {1, 0, 1, true},
+        {8, 0, 8, true},
+        {1, 40, 40 - 9, false}, // from frame 9 to 40
+        {1, 0, 1, true},        // landed and paused; unpaused, heard again
+    }};
+    for (const Case& c : cases) {
+        replay_.setSpeed(c.speed);
+        replay_.setPaused(false);
+        replay_.jumpTo(c.jumpTo);
+        heard.clear();
+        const std::int32_t before = frameCount;
+        do {
+            replay_.animationFrame(1, game_);
+        } while (replay_.jumpTarget() != 0);
+        ASSERT_EQ(static_cast<int>(heard.size()), c.steps)
+            << "x" << c.speed << " jump " << c.jumpTo;
+        for (std::size_t step = 0; step < heard.size(); ++step) {
+            EXPECT_EQ(heard[step].first, before + static_cast<std::int32_t>(step) + 1);
+            EXPECT_EQ(heard[step].second, c.audible) << "x" << c.speed << " jump " << c.jumpTo;
+        }
+    }
+    replay_.setAfterStep({});
 }
 
 // Replayed events are recorded as live ones are: a replay of a recording records it again, and a

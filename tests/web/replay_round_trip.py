@@ -106,6 +106,9 @@ def play(driver):
 
 def saved_recording(driver, folder):
     """The file "Save recording" downloads: its name and its text."""
+    # Chromium makes the folder only once the download is under way, which may be after the
+    # first look for the file.
+    os.makedirs(folder, exist_ok=True)
     driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                            {"behavior": "allow", "downloadPath": folder})
     driver.find_element("id", "save-recording").click()
