@@ -381,6 +381,14 @@ int main(int argc, char** argv) {
         const auto swapStart = std::chrono::steady_clock::now();
         glutSwapBuffers();
         drawn += std::chrono::steady_clock::now() - swapStart;
+        // Not timed, like the read-back of a shot, but profiled: it is part of a frame's work.
+        if (sound) {
+            const std::vector<SoundEvent>& heard = sound->afterStep();
+            soundEvents.insert(soundEvents.end(), heard.begin(), heard.end());
+            if (soundtrack) {
+                soundtrack->renderStep();
+            }
+        }
         if (profiled) {
             CALLGRIND_DUMP_STATS_AT(("frame " + std::to_string(frame)).c_str());
             CALLGRIND_STOP_INSTRUMENTATION;
@@ -392,13 +400,6 @@ int main(int argc, char** argv) {
         }
         if (options.checkGlErrors) {
             glErrors += countGlErrors(frame, glErrors);
-        }
-        if (sound) {
-            const std::vector<SoundEvent>& heard = sound->afterStep();
-            soundEvents.insert(soundEvents.end(), heard.begin(), heard.end());
-            if (soundtrack) {
-                soundtrack->renderStep();
-            }
         }
         glutMainLoopEvent(); // keep the window's event queue drained
     }
