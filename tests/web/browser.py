@@ -548,6 +548,16 @@ def wait_for_animation_frames(driver, count, seconds=60):
              seconds)
 
 
+def wait_for_browser_frames(driver, count):
+    """Waits for count of the browser's own animation frames, counted by the page whether or not
+    its game runs: frames in which a game still running would have stepped."""
+    driver.evaluate(f"""return new Promise((done) => {{
+      let left = {count};
+      const next = () => (--left > 0 ? requestAnimationFrame(next) : done(true));
+      requestAnimationFrame(next);
+    }});""")
+
+
 def steady(driver, what, seconds=60):
     """What the expression `what` over the page's game reads once it stays the same over two game
     frames: a turn or a key has then been applied in full."""
