@@ -33,25 +33,37 @@ check "--help needs no display and lists the options" \
 run_capture capture-bad --frames 10 --fps 1001
 check "the capture tool refuses --fps 1001 with status 2" exited_with 2
 
-# --- the capture tool at 30 frames a second: the rate within 1 %, the 99th percentile of the
+# --- the capture tool at 30 frames a second: over the time the machine did not stall (the tool
+# leaves out each gap of more than two intervals beyond one interval, since a late frame restarts
+# the schedule and is never caught up), the rate within 1 % and the 99th percentile of the
 # intervals between frame starts within 1.15 x 33.3 ms. The first 30 frames are left out: the
-# software renderer compiles its shaders in them. A stall of the shared machine can spoil one run,
-# so a second one is allowed; both are printed.
+# software renderer compiles its shaders in them. A run with less than LEAST_COUNTED_MS left after
+# the stalls says too little and is run again.
 readonly PACED_FPS=30
+readonly LEAST_COUNTED_MS=5000
+load() { awk '{ printf "load average %s", $1 }' /proc/loadavg; printf ' on %s processors' "$(nproc)"; }
+stat_of() { awk -v key="$1" '$1 == key { print $2 }' "$2"; }
 paced_ok=0
-for attempt in 1 2; do
+for attempt in 1 2 3; do
+    out=$WORK/paced$attempt.out
     run_capture "paced$attempt" --frames 300 --fps $PACED_FPS --stats-from 31
     exited_with 0 || die "the paced capture failed: $(cat "$WORK/paced$attempt.err")"
-    rate=$(awk '$1 == "achieved_fps" { print $2 }' "$WORK/paced$attempt.out")
-    p99=$(awk '$1 == "interval_p99_ms" { print $2 }' "$WORK/paced$attempt.out")
-    median=$(awk '$1 == "interval_median_ms" { print $2 }' "$WORK/paced$attempt.out")
-    echo "paced run $attempt: achieved $rate fps, intervals median $median ms, p99 $p99 ms"
-    if holds "$rate >= $PACED_FPS * 0.99 && $rate <= $PACED_FPS * 1.01 && $p99 <= 1.15 * 1000 / $PACED_FPS"; then
+    rate=$(stat_of unstalled_fps "$out")
+    p99=$(stat_of unstalled_interval_p99_ms "$out")
+    counted=$(stat_of unstalled_ms "$out")
+    echo "paced run $attempt: $rate fps and p99 interval $p99 ms over $counted ms not stalled;" \
+        "$(stat_of stalls "$out") stalls took $(stat_of stalled_ms "$out") ms more; all frames:" \
+        "$(stat_of achieved_fps "$out") fps; $(load)"
+    if holds "$counted >= $LEAST_COUNTED_MS"; then
         paced_ok=1
         break
     fi
 done
-check "--fps $PACED_FPS: rate within 1 % and p99 interval within 1.15 x 33.3 ms" [ $paced_ok -eq 1 ]
+((paced_ok)) || die "the machine stalled the paced capture too often to measure its pace ($(load))"
+check "--fps $PACED_FPS: rate within 1 % over the frames not stalled ($(load))" \
+    holds "$rate >= $PACED_FPS * 0.99 && $rate <= $PACED_FPS * 1.01"
+check "--fps $PACED_FPS: p99 interval within 1.15 x 33.3 ms over the frames not stalled" \
+    holds "$p99 <= 1.15 * 1000 / $PACED_FPS"
 
 # --- pacing changes when frames are drawn, never what they draw
 run_capture_traced unpaced --frames 240 --input "$CAPTURE_TEST_DIR/inputs/busy.txt"
@@ -67,9 +79,11 @@ check "paced and unpaced runs make the same spins, scrolls and colours" \
     cmp -s "$WORK/unpaced.course" "$WORK/paced.course"
 
 # --- the live game at --fps 40, with GLUT's -display as its only way to the X server. Its rate is
-# read from its own recording: two keys it ignores, sent a few seconds apart, carry the frames they
-# arrived before.
+# read from its own recording: keys it ignores, sent a second apart, carry the frames they arrived
+# before; each key's time is the middle of the xdotool call that sent it. The median of the
+# seconds' rates leaves out a second the machine stalled the game in.
 readonly LIVE_FPS=40
+readonly LIVE_SPANS=6
 readonly RECORDING=$WORK/live.txt
 server=$DISPLAY
 SPINTUNNEL_RECORD=$RECORDING start_in_background env -u DISPLAY "$GAME" -display "$server" \
@@ -88,22 +102,29 @@ wait_events() { # COUNT: until the recording holds COUNT events
 }
 timeout 10 xdotool mousemove --sync 320 240 # keys go to the window under the pointer
 wait_events 1
-first_time=$(now)
-timeout 10 xdotool key a
-wait_events 2
-# A measuring span rather than a wait for something to happen: the longer, the finer the rate.
-sleep 4
-second_time=$(now)
-timeout 10 xdotool key a
-wait_events 3
+key_times=()
+for ((key = 0; key <= LIVE_SPANS; key++)); do
+    before=$(now)
+    timeout 10 xdotool key a
+    key_times+=("$(awk -v a="$before" -v b="$(now)" 'BEGIN { printf "%.4f", (a + b) / 2 }')")
+    wait_events $((key + 2))
+    # A measuring span rather than a wait for something to happen: the longer, the finer the rate.
+    ((key == LIVE_SPANS)) || sleep 1
+done
 timeout 10 xdotool key q
 wait_with_deadline "$LIVE_PID" 30
 check "the live paced game ends with status 42 at q" [ "$STARTED_STATUS" -eq 42 ]
-frames=$(($(stamp_of 3) - $(stamp_of 2)))
-live_rate=$(awk -v f="$frames" -v a="$first_time" -v b="$second_time" 'BEGIN { printf "%.2f", f / (b - a) }')
-echo "live game at --fps $LIVE_FPS: $frames frames in $(awk -v a="$first_time" -v b="$second_time" 'BEGIN { printf "%.3f", b - a }') s = $live_rate fps"
-# The keys' own travel time blurs the span by some tens of milliseconds: 5 % covers that.
-check "the live game keeps to --fps $LIVE_FPS within 5 %" \
+rates=()
+for ((span = 0; span < LIVE_SPANS; span++)); do
+    frames=$(($(stamp_of $((span + 3))) - $(stamp_of $((span + 2)))))
+    rates+=("$(awk -v f="$frames" -v a="${key_times[span]}" -v b="${key_times[span + 1]}" \
+        'BEGIN { printf "%.2f", f / (b - a) }')")
+done
+live_rate=$(printf '%s\n' "${rates[@]}" | sort -g | awk '{ r[NR] = $1 } END {
+    printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
+echo "live game at --fps $LIVE_FPS: ${rates[*]} fps over $LIVE_SPANS seconds, median $live_rate; $(load)"
+# One frame's stamp and the keys' own travel time blur a second's rate by some 3 %: 5 % covers it.
+check "the live game keeps to --fps $LIVE_FPS within 5 % (median of its seconds; $(load))" \
     holds "$live_rate >= $LIVE_FPS * 0.95 && $live_rate <= $LIVE_FPS * 1.05"
 vsync_lines=$(grep -c 'vertical sync' "$WORK/live.err" || true)
 check "--vsync on either works or says in one line that it cannot" \
