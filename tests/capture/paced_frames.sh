@@ -4,8 +4,8 @@
 # with and without pacing makes the same GL calls; the live game keeps to its --fps, lets GLUT's
 # own options through and says in one line when --vsync cannot be had; bad options are refused
 # with their name and status 2 before any window is opened.
-# shellcheck source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 capture_test_setup 420 "$@"
 
 # --- bad options, with no display at all: refused before any window is tried
@@ -80,51 +80,72 @@ check "paced and unpaced runs make the same spins, scrolls and colours" \
 
 # --- the live game at --fps 40, with GLUT's -display as its only way to the X server. Its rate is
 # read from its own recording: keys it ignores, sent a second apart, carry the frames they arrived
-# before; each key's time is the middle of the xdotool call that sent it. The median of the
-# seconds' rates leaves out a second the machine stalled the game in.
+# before; each key's time is the middle of the xdotool call that sent it. A second in which tasks
+# waited for a processor more than half the time (the kernel's CPU pressure) is one the machine may
+# have stalled the game in, and is not counted; the median of the seconds counted is the rate.
 readonly LIVE_FPS=40
-readonly LIVE_SPANS=6
+readonly LIVE_SPANS=5     # seconds counted
+readonly LIVE_MOST_SPANS=30
+readonly BUSY_SHARE=0.5
 readonly RECORDING=$WORK/live.txt
 server=$DISPLAY
-SPINTUNNEL_RECORD=$RECORDING start_in_background env -u DISPLAY "$GAME" -display "$server" \
+SPINTUNNEL_RECORD=$RECORDING rr_start_group env -u DISPLAY "$GAME" -display "$server" \
     --fps $LIVE_FPS --vsync on >"$WORK/live.out" 2>"$WORK/live.err"
-readonly LIVE_PID=$STARTED_PID
-timeout 30 xdotool search --sync --onlyvisible --name 'spintunnel$' >/dev/null ||
-    die "the live game's window did not appear through -display"
+readonly LIVE_PID=$RR_STARTED_PID
+rr_wait_window "$GAME" "$LIVE_PID"
 now() { date +%s.%N; }
+# Microseconds in which some task waited for a processor, since boot; 0 where the kernel does not
+# say, and then every second counts.
+cpu_waited() { awk '$1 == "some" { sub("total=", "", $5); print $5; found = 1 } END { if (!found) print 0 }' /proc/pressure/cpu 2>/dev/null || echo 0; }
+events() { grep -vc '^#' "$RECORDING" || true; }
 stamp_of() { awk -v n="$1" '!/^#/ && NF { if (++seen == n) print $1 }' "$RECORDING"; }
 wait_events() { # COUNT: until the recording holds COUNT events
-    local deadline=$((SECONDS + 30))
-    until (($(grep -vc '^#' "$RECORDING") >= $1)); do
-        ((SECONDS < deadline)) || die "the live game did not record event $1"
+    rr_deadline 30
+    until (($(events) >= $1)); do
+        ((SECONDS < RR_DEADLINE)) || die "the live game did not record event $1"
         sleep 0.05
     done
 }
-timeout 10 xdotool mousemove --sync 320 240 # keys go to the window under the pointer
-wait_events 1
-key_times=()
-for ((key = 0; key <= LIVE_SPANS; key++)); do
+# send_key: an ignored key, its time, and the CPU pressure's count then, as "TIME WAITED_US".
+send_key() {
+    local before after count
+    count=$(events)
     before=$(now)
     timeout 10 xdotool key a
-    key_times+=("$(awk -v a="$before" -v b="$(now)" 'BEGIN { printf "%.4f", (a + b) / 2 }')")
-    wait_events $((key + 2))
+    after=$(now)
+    wait_events $((count + 1))
+    awk -v a="$before" -v b="$after" -v w="$(cpu_waited)" 'BEGIN { printf "%.4f %s", (a + b) / 2, w }'
+}
+timeout 10 xdotool mousemove --sync 320 240 # keys go to the window under the pointer
+wait_events 1
+rates=()
+spans=()
+previous=$(send_key)
+previous_event=2
+for ((span = 1; ${#rates[@]} < LIVE_SPANS && span <= LIVE_MOST_SPANS; span++)); do
     # A measuring span rather than a wait for something to happen: the longer, the finer the rate.
-    ((key == LIVE_SPANS)) || sleep 1
+    sleep 1
+    current=$(send_key)
+    event=$((previous_event + 1))
+    read -r rate busy < <(awk -v p="$previous" -v c="$current" \
+        -v f=$(($(stamp_of $event) - $(stamp_of $previous_event))) 'BEGIN {
+            split(p, a, " "); split(c, b, " "); t = b[1] - a[1]
+            printf "%.2f %.2f\n", f / t, (b[2] - a[2]) / 1e6 / t }')
+    spans+=("$rate@$busy")
+    holds "$busy < $BUSY_SHARE" 2>/dev/null && rates+=("$rate")
+    previous=$current
+    previous_event=$event
 done
 timeout 10 xdotool key q
-wait_with_deadline "$LIVE_PID" 30
-check "the live paced game ends with status 42 at q" [ "$STARTED_STATUS" -eq 42 ]
-rates=()
-for ((span = 0; span < LIVE_SPANS; span++)); do
-    frames=$(($(stamp_of $((span + 3))) - $(stamp_of $((span + 2)))))
-    rates+=("$(awk -v f="$frames" -v a="${key_times[span]}" -v b="${key_times[span + 1]}" \
-        'BEGIN { printf "%.2f", f / (b - a) }')")
-done
+rr_wait_pid "$LIVE_PID" 30
+check "the live paced game ends with status 42 at q" [ "$RR_STATUS" -eq 42 ]
+echo "live game at --fps $LIVE_FPS, each second's rate @ its CPU pressure: ${spans[*]}; $(load)"
+((${#rates[@]} >= LIVE_SPANS)) ||
+    die "the machine was too busy to measure the live game's pace: only ${#rates[@]} of ${#spans[@]} seconds had a CPU pressure under $BUSY_SHARE ($(load))"
 live_rate=$(printf '%s\n' "${rates[@]}" | sort -g | awk '{ r[NR] = $1 } END {
     printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
-echo "live game at --fps $LIVE_FPS: ${rates[*]} fps over $LIVE_SPANS seconds, median $live_rate; $(load)"
 # One frame's stamp and the keys' own travel time blur a second's rate by some 3 %: 5 % covers it.
-check "the live game keeps to --fps $LIVE_FPS within 5 % (median of its seconds; $(load))" \
+check "the live game keeps to --fps $LIVE_FPS within 5 % (median $live_rate of the seconds counted; $(load))" \
     holds "$live_rate >= $LIVE_FPS * 0.95 && $live_rate <= $LIVE_FPS * 1.05"
 vsync_lines=$(grep -c 'vertical sync' "$WORK/live.err" || true)
 check "--vsync on either works or says in one line that it cannot" \
