@@ -529,9 +529,11 @@ def console_errors(driver):
 
 
 def check_no_console_errors(driver, what="", ignore=None):
-    """Fails with every error the page and the engine reported, read once; ignore(error) leaves
-    out what a test caused on purpose."""
+    """Fails with every error the page and the engine reported, read once and each printed;
+    ignore(error) leaves out what a test caused on purpose."""
     errors = [error for error in console_errors(driver) if not (ignore and ignore(error))]
+    for error in errors:
+        print(f"console error: {error}")
     check(not errors, f"{what + ': ' if what else ''}console errors: " + "; ".join(errors))
 
 

@@ -77,10 +77,7 @@ def test(site):
                 f"the page read the pad's changes before frames {seen}")
         line = driver.find_element("id", "gamepad").text
         b.check(line == "Gamepad connected: Test pad (standard)", f"the gamepad line: {line!r}")
-        errors = b.console_errors(driver)  # read once: Chromium's log empties as it is read
-        for error in errors:
-            print(f"console error: {error}")
-        b.check(not errors, "console errors: " + "; ".join(errors))
+        b.check_no_console_errors(driver)
 
         # A key read before frame F is applied before frame F + 1, as a key typed then would be.
         # The game recorded what reached it: exactly those keys at those frames, before any
