@@ -46,9 +46,10 @@ filled() {
     done
 }
 rr_wait_frames 1
-rr_deadline 60
+readonly FILL_SECONDS=60
+fill_deadline=$((SECONDS + FILL_SECONDS))
 until filled; do
-    ((SECONDS < RR_DEADLINE)) || rr_fail "areas beyond 640 x 480 stay dark for $RR_SPAN s ($shares): the picture does not fill the screen"
+    ((SECONDS < fill_deadline)) || rr_fail "areas beyond 640 x 480 stay dark for $FILL_SECONDS s ($shares): the picture does not fill the screen"
     rr_game_running || rr_fail "the game exited in full screen"
     rr_wait_frames 1
 done
