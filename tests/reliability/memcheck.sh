@@ -29,7 +29,8 @@ rr_start valgrind --tool=memcheck --error-exitcode=99 --num-callers=40 --keep-de
     "$capture" --frames $frames --input "$script" --stats
 # Software rendering under memcheck manages a frame or two a second on a busy machine, and fewer
 # on one busier still: the run may take as long as it keeps drawing.
-rr_wait_window "$capture" "$RR_GAME_PID" 240
+# The capture tool titles its window as the game does.
+rr_wait_window spintunnel "$RR_GAME_PID" $((RR_END - SECONDS))
 rr_wait_exit_drawing 60
 
 if [[ $RR_EXIT_STATUS != 0 ]]; then

@@ -123,11 +123,12 @@ rr_begin() {
 # Starts a private X server on a display number that the server itself picks as free, so that
 # tests and other users of the machine never fight over one, and waits until it answers a client.
 # A server that is gone again (or never answers) is reported as such, not as a game that cannot
-# open it.
+# open it. It never resets: an X server that starts afresh when its last client leaves refuses
+# whoever connects meanwhile, such as the next game a test starts.
 rr_start_display() {
     local fdfile=$RR_WORK/display display=
     : >"$fdfile"
-    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" \
+    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fdfile" \
         >"$RR_WORK/xvfb.log" 2>&1 &
     RR_XVFB_PID=$!
     rr_deadline 30
