@@ -89,6 +89,8 @@ def play(driver):
 
 def saved_recording(driver, folder):
     """The file "Save recording" downloads: its name and its text."""
+    # Made here: Chromium makes it only when the download begins, after the first look for it.
+    os.makedirs(folder, exist_ok=True)
     driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                            {"behavior": "allow", "downloadPath": folder})
     driver.find_element("id", "save-recording").click()
