@@ -140,15 +140,25 @@ timeout 10 xdotool key q
 rr_wait_pid "$LIVE_PID" 30
 check "the live paced game ends with status 42 at q" [ "$RR_STATUS" -eq 42 ]
 echo "live game at --fps $LIVE_FPS, each second's rate @ its CPU pressure: ${spans[*]}; $(load)"
-((${#rates[@]} >= LIVE_SPANS)) ||
-    die "the machine was too busy to measure the live game's pace: only ${#rates[@]} of ${#spans[@]} seconds had a CPU pressure under $BUSY_SHARE ($(load))"
-live_rate=$(printf '%s\n' "${rates[@]}" | sort -g | awk '{ r[NR] = $1 } END {
-    printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
-# One frame's stamp and the keys' own travel time blur a second's rate by some 3 %: 5 % covers it.
-check "the live game keeps to --fps $LIVE_FPS within 5 % (median $live_rate of the seconds counted; $(load))" \
-    holds "$live_rate >= $LIVE_FPS * 0.95 && $live_rate <= $LIVE_FPS * 1.05"
+# A machine so busy that too few seconds count cannot say whether the live game keeps its pace:
+# the rest of the test still counts, and then the test is reported skipped, with the reason.
+live_measured=0
+if ((${#rates[@]} >= LIVE_SPANS)); then
+    live_measured=1
+    live_rate=$(printf '%s\n' "${rates[@]}" | sort -g | awk '{ r[NR] = $1 } END {
+        printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
+    # One frame's stamp and the keys' own travel time blur a second's rate by some 3 %: 5 % covers
+    # it.
+    check "the live game keeps to --fps $LIVE_FPS within 5 % (median $live_rate of the seconds counted; $(load))" \
+        holds "$live_rate >= $LIVE_FPS * 0.95 && $live_rate <= $LIVE_FPS * 1.05"
+fi
 vsync_lines=$(grep -c 'vertical sync' "$WORK/live.err" || true)
 check "--vsync on either works or says in one line that it cannot" \
     eval '[ "$vsync_lines" -eq 0 ] || { [ "$vsync_lines" -eq 1 ] && grep -q "^spintunnel: cannot switch vertical sync on: .*; going on as the driver has it$" "$WORK/live.err"; }'
 
+if ((!live_measured && FAILURES == 0)); then
+    RR_PASSED=1 # nothing to keep
+    echo "SKIP: the machine was too busy to measure the live game's pace: only ${#rates[@]} of ${#spans[@]} seconds had a CPU pressure under $BUSY_SHARE ($(load))" >&2
+    exit 77
+fi
 finish
