@@ -12,28 +12,53 @@ FUZZ_TARGETS := input_script game_options
 WEB_BUILD_DIR ?= build-web
 WEB_PORT ?= 8642
 
-.PHONY: all deps build play test clean screenshots bench bench-web package web play-web fuzz fuzz-build
+.PHONY: all deps deps-play deps-web deps-fuzz deps-check build game play check test tests-on clean \
+	screenshots bench bench-web package web play-web fuzz fuzz-build
 
 all: build
 
+# Each door installs the package set its purpose needs (scripts/install-deps.sh says what is in
+# each); only `deps`, for the tests, installs everything.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
+deps-play:
+	@scripts/install-deps.sh play
+deps-web:
+	@scripts/install-deps.sh web
+deps-fuzz:
+	@scripts/install-deps.sh fuzz
+deps-check:
+	@scripts/install-deps.sh check
 
+# A new tree builds the game and the capture tool alone; the test doors switch the tests on.
 $(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DSPINTUNNEL_TESTS=OFF
 
-build: deps $(BUILD_DIR)/CMakeCache.txt
+tests-on: $(BUILD_DIR)/CMakeCache.txt
+	cmake -S . -B $(BUILD_DIR) -DSPINTUNNEL_TESTS=ON >/dev/null
+
+build: deps-play $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Only the program, even in a tree whose tests are switched on.
+game: deps-play $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target spintunnel
 
 # The game reads its textures from its working directory, which the build fills. The quit key's 42
 # is the game's normal end, not a failure; any other status is still passed on.
-play: build
+play: game
 	@cd $(BUILD_DIR) && status=0 && ./spintunnel --sound || status=$$?; \
 	if [ $$status -ne 0 ] && [ $$status -ne 42 ]; then \
 		echo "spintunnel ended with status $$status" >&2; exit $$status; fi
 
+# The quick door: the native tree, its unit tests against the recording GL and the layout check.
+check: deps-check tests-on
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L '^(unit|layout)$$'
+
 # The web tests run in build/ too; they load the site that `web` builds.
-test: build web fuzz-build
+test: deps tests-on web fuzz-build
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(FUZZ_BUILD_DIR) && ctest --output-on-failure
 
@@ -41,7 +66,7 @@ $(FUZZ_BUILD_DIR)/CMakeCache.txt:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DSPINTUNNEL_WERROR=ON -DSPINTUNNEL_TESTS=OFF -DSPINTUNNEL_FUZZ=ON
 
-fuzz-build: deps $(FUZZ_BUILD_DIR)/CMakeCache.txt
+fuzz-build: deps-fuzz $(FUZZ_BUILD_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD_DIR) -j $(JOBS) --target fuzz-targets
 
 # Each fuzz target for FUZZ_SECONDS from its seeds in tests/fuzz/corpus; says how many inputs each
@@ -57,7 +82,7 @@ $(WEB_BUILD_DIR)/CMakeCache.txt:
 		-DSPINTUNNEL_TESTS=OFF
 
 # A static site in $(WEB_BUILD_DIR)/site: index.html, index.js, index.wasm and index.data.
-web: deps $(WEB_BUILD_DIR)/CMakeCache.txt
+web: deps-web $(WEB_BUILD_DIR)/CMakeCache.txt
 	cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 
 play-web: web
@@ -68,21 +93,21 @@ clean:
 	rm -rf $(BUILD_DIR) $(WEB_BUILD_DIR) $(FUZZ_BUILD_DIR)
 
 # The README's pictures, the animation and the icon, from the scripted games in docs/screenshots.
-screenshots: build
+screenshots: deps build
 	scripts/screenshots.sh $(BUILD_DIR)
 
 # Frame times with texturing on and off, the ratio to a replay of the same GL calls, and where a
 # steady-state frame's instructions go. Takes a while; BENCH_RUNS=N sets the runs per figure.
-bench: build
+bench: deps tests-on build
 	bench/bench.sh $(BUILD_DIR)
 
 # The web page's own main-thread milliseconds per frame and its frames per second at full load, in
 # each browser engine (BENCH_WEB_ENGINES=chromium,...; BENCH_WEB_RUNS=N runs per figure), and the
 # site's size.
-bench-web: web
+bench-web: deps web
 	xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_web.py --site $(WEB_BUILD_DIR)/site
 
 # The Debian package, laid out like Debian's own games and with its library dependencies worked out
 # from the program: $(BUILD_DIR)/spintunnel_<version>_<arch>.deb.
-package: build
+package: deps build
 	cd $(BUILD_DIR) && cpack -G DEB

@@ -1,35 +1,80 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tests and its tools need, and only those missing.
-# Safe to run again and again; uses sudo when not root.
+# Installs the Debian packages one purpose needs, and only those missing. Each make door asks for
+# its own set, so a player never waits for the browsers, sanitizers and packaging tools the tests
+# use. Safe to run again and again; uses sudo when not root.
+#
+# usage: install-deps.sh [--list] SET...   (SET: play, web, fuzz, check, test; default test)
+#   --list  prints the packages the sets name, one a line, and installs nothing
 set -euo pipefail
 
-packages=(
-    # build
+# The desktop game: compiler and build tools, and the libraries it links (OpenAL for its sound).
+set_play=(
     cmake g++ make pkg-config
-    # the game's libraries
-    freeglut3-dev libglu1-mesa-dev libgl-dev libpng-dev
-    # unit tests
+    freeglut3-dev libglu1-mesa-dev libgl-dev libpng-dev libopenal-dev
+)
+# The browser build: Emscripten's compiler, ImageMagick for the site's icons, and Python to serve
+# the site (make play-web). No desktop libraries: Emscripten brings its own GL and GLUT.
+set_web=(
+    cmake make emscripten imagemagick python3
+)
+# The libFuzzer targets: clang++ and its fuzzer runtime, over the game's own build needs.
+set_fuzz=(
+    "${set_play[@]}"
+    clang libfuzzer-14-dev
+)
+# The quick check (make check): the unit tests' framework over the game's own build needs.
+set_check=(
+    "${set_play[@]}"
     libgtest-dev
+)
+# Every test (make test): all of the above, and what the tests drive the game and its builds with.
+set_test=(
+    "${set_check[@]}" "${set_web[@]}" "${set_fuzz[@]}"
     # real rendering without a screen: X server, Mesa's software renderer, input and capture tools
-    xvfb xauth libgl1-mesa-dri xdotool x11-utils imagemagick apitrace
+    xvfb xauth libgl1-mesa-dri xdotool x11-utils apitrace
     # a test helper that closes the game's window the way a window manager does
     libx11-dev
     # memory checks and profiles
     valgrind
-    # the fuzz targets: clang++ with libFuzzer (make fuzz)
-    clang libfuzzer-14-dev
     # checks of the installed game and its Debian package
     desktop-file-utils appstream lintian dpkg-dev file man-db
-    # the browser build, and a real headless browser to test it in
-    emscripten chromium chromium-driver python3-selenium python3-pil
+    # a real headless browser to test the web build in
+    chromium chromium-driver python3-selenium python3-pil
     # the same tests in Firefox and in WebKit (Safari's engine), each under xvfb; Firefox is driven
     # by puppeteer-core from npm, under node
     firefox-esr webkit2gtk-driver nodejs
 )
+sets="play web fuzz check test"
+
+list_only=0
+if [[ ${1:-} == --list ]]; then
+    list_only=1
+    shift
+fi
+(($# > 0)) || set -- test
+
+packages=()
+want_npm=0
+for set in "$@"; do
+    if [[ " $sets " != *" $set "* ]]; then
+        echo "install-deps: no package set '$set' (sets: $sets)" >&2
+        exit 2
+    fi
+    declare -n chosen="set_$set"
+    packages+=("${chosen[@]}")
+    unset -n chosen
+    [[ $set == test ]] && want_npm=1
+done
 # npm comes with Debian's npm package, or inside a node from elsewhere (NodeSource's nodejs
 # carries its own and conflicts with Debian's npm): only when there is none.
-if ! command -v npm >/dev/null 2>&1; then
+if ((want_npm)) && ! command -v npm >/dev/null 2>&1; then
     packages+=(npm)
+fi
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
+
+if ((list_only)); then
+    printf '%s\n' "${packages[@]}"
+    exit 0
 fi
 
 missing=()
@@ -55,10 +100,11 @@ if [ ${#missing[@]} -ne 0 ]; then
 fi
 
 # The web tests' npm packages, exactly as the committed lockfile pins them, as the user who runs
-# this: again only when missing, or older than the lockfile (npm ci writes its own copy last).
+# this: only for the tests, again only when missing, or older than the lockfile (npm ci writes its
+# own copy last).
 web_tests="$(dirname "$0")/../tests/web"
-if [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
-    [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
+if ((want_npm)) && { [ ! -f "$web_tests/node_modules/.package-lock.json" ] ||
+    [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; }; then
     echo "Installing the web tests' npm packages (npm ci in tests/web)"
     (cd "$web_tests" && npm ci --no-audit --no-fund --ignore-scripts)
 fi

@@ -17,7 +17,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402
-import replay_support  # noqa: E402
+
 
 HEADER = "# spintunnel input recording: FRAME EVENT, replay with spintunnel-capture\n"
 SPIN_KEYS = ["key z", "key x", "key c", "special left", "special right", "special down"]
@@ -57,9 +57,9 @@ with browser.session(site) as (driver, base):
     browser.wait_for_state(driver, "playing")
     for what, frames in GAMES:
         text, events = steady_play(frames)
-        link = replay_support.link_for(driver, text)
+        link = browser.link_for(driver, text)
         code = link.split("#replay=", 1)[1]
-        replay_support.open_fresh(driver, link + "&frames=1")
+        browser.open_fresh(driver, link + "&frames=1")
         browser.wait_for_state(driver, "stopped")
         driver.get(base)
         browser.wait_for_state(driver, "playing")

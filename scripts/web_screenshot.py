@@ -15,7 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402
-import replay_support  # noqa: E402
+
 from PIL import Image  # noqa: E402
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -66,9 +66,9 @@ def replay(path):
         driver.set_window_size(800, 1000)
         driver.get(base)
         browser.wait_for_state(driver, "playing")
-        with open(replay_support.DESKTOP_GAME, encoding="utf-8") as file:
-            link = replay_support.link_for(driver, file.read())
-        replay_support.open_fresh(driver, f"{link}&jump={REPLAY_FRAME}")
+        with open(browser.DESKTOP_GAME, encoding="utf-8") as file:
+            link = browser.link_for(driver, file.read())
+        browser.open_fresh(driver, f"{link}&jump={REPLAY_FRAME}")
         browser.wait_for("the jump", lambda: browser.game(driver, "jumpedTo") == REPLAY_FRAME,
                          SECONDS)
         save_page(driver, path)

@@ -23,6 +23,7 @@ void FramePacer::waitForFrame() {
     if (!started_) {
         started_ = true;
         secondStart_ = clock_.now();
+        lastDeadline_ = secondStart_;
         return;
     }
     // Whole seconds are folded into the start, so the count stays small however long the game
@@ -33,6 +34,7 @@ void FramePacer::waitForFrame() {
     }
     const Nanoseconds deadline =
         secondStart_ + Nanoseconds(framesIntoSecond_ * kNanosecondsPerSecond / framesPerSecond_);
+    lastDeadline_ = deadline;
     const Nanoseconds now = clock_.now();
     if (now > deadline) {
         ++overruns_;

@@ -39,6 +39,10 @@ public:
     // How many frames came after their deadline and started the schedule again.
     std::uint64_t overruns() const { return overruns_; }
 
+    // When the frame last waited for was due on the schedule (the first frame: when it started),
+    // late or not. A frame that starts well after it was held up by the machine, not the pacer.
+    Nanoseconds lastDeadline() const { return lastDeadline_; }
+
 private:
     Clock& clock_; // not owned
     std::int64_t framesPerSecond_;
@@ -46,4 +50,5 @@ private:
     Nanoseconds secondStart_{};         // when the schedule's current whole second began
     std::int64_t framesIntoSecond_ = 0; // 0 .. framesPerSecond_ - 1
     std::uint64_t overruns_ = 0;
+    Nanoseconds lastDeadline_{};
 };

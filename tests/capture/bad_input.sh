@@ -2,8 +2,8 @@
 # Whatever is wrong with the command line, the input script or an output path is refused up front:
 # exit status 2, one "spintunnel-capture: ..." line that says what is wrong, and not one picture
 # written, not even of the frames that come before the fault would show.
-# shellcheck source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 capture_test_setup 180 "$@"
 
 readonly OUT=$WORK/out

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game has no clock and an unseeded random source, so the same input at the same frames must
 # give the same pictures, byte for byte, on every run.
-# shellcheck source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 capture_test_setup 300 "$@"
 
 readonly INPUT=$CAPTURE_TEST_DIR/inputs/busy.txt

@@ -2,8 +2,8 @@
 # The frames the tool writes are the frames the game draws: the tunnel fills the view once it is
 # built, texturing off leaves the same tunnel smoother and brighter, and the spin, by mouse or by
 # key, turns the whole world about the tunnel axis by exactly the angle the controls give.
-# shellcheck source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 capture_test_setup 300 "$@"
 
 readonly ORB_FRAME=189 # the first orb is near, large and untouched

@@ -4,8 +4,8 @@
 # before the frame it is stamped with, and the game's own recording of the replay is the file
 # replayed, byte for byte. --fps paces the replay. A file the game cannot replay is refused with
 # status 2 and one line that says why, before any window opens.
-# shellcheck source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 capture_test_setup 400 "$@"
 
 readonly RECORDING=$CAPTURE_TEST_DIR/inputs/recorded_quit.txt

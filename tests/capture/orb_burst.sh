@@ -2,8 +2,8 @@
 # A shot aimed at the first orb hits it, and the orb bursts in exactly the frame the rules say: its
 # wedges part by 0.5 in the frame the hit is found, the radius grows by half each frame, it is drawn
 # for 14 frames and then never again. The same shot aimed 7.6 degrees off flies past.
-# shellcheck source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 capture_test_setup 300 "$@"
 
 readonly FIRE_FRAME=182 # late enough that the orb is near and large when the shot reaches it

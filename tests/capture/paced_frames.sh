@@ -4,8 +4,8 @@
 # with and without pacing makes the same GL calls; the live game keeps to its --fps, lets GLUT's
 # own options through and says in one line when --vsync cannot be had; bad options are refused
 # with their name and status 2 before any window is opened.
-# shellcheck source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 capture_test_setup 420 "$@"
 
 # --- bad options, with no display at all: refused before any window is tried
@@ -33,25 +33,37 @@ check "--help needs no display and lists the options" \
 run_capture capture-bad --frames 10 --fps 1001
 check "the capture tool refuses --fps 1001 with status 2" exited_with 2
 
-# --- the capture tool at 30 frames a second: the rate within 1 %, the 99th percentile of the
+# --- the capture tool at 30 frames a second: over the time the machine did not stall (the tool
+# leaves out each gap of more than two intervals beyond one interval, since a late frame restarts
+# the schedule and is never caught up), the rate within 1 % and the 99th percentile of the
 # intervals between frame starts within 1.15 x 33.3 ms. The first 30 frames are left out: the
-# software renderer compiles its shaders in them. A stall of the shared machine can spoil one run,
-# so a second one is allowed; both are printed.
+# software renderer compiles its shaders in them. A run with less than LEAST_COUNTED_MS left after
+# the stalls says too little and is run again.
 readonly PACED_FPS=30
+readonly LEAST_COUNTED_MS=5000
+load() { awk '{ printf "load average %s", $1 }' /proc/loadavg; printf ' on %s processors' "$(nproc)"; }
+stat_of() { awk -v key="$1" '$1 == key { print $2 }' "$2"; }
 paced_ok=0
-for attempt in 1 2; do
+for attempt in 1 2 3; do
+    out=$WORK/paced$attempt.out
     run_capture "paced$attempt" --frames 300 --fps $PACED_FPS --stats-from 31
     exited_with 0 || die "the paced capture failed: $(cat "$WORK/paced$attempt.err")"
-    rate=$(awk '$1 == "achieved_fps" { print $2 }' "$WORK/paced$attempt.out")
-    p99=$(awk '$1 == "interval_p99_ms" { print $2 }' "$WORK/paced$attempt.out")
-    median=$(awk '$1 == "interval_median_ms" { print $2 }' "$WORK/paced$attempt.out")
-    echo "paced run $attempt: achieved $rate fps, intervals median $median ms, p99 $p99 ms"
-    if holds "$rate >= $PACED_FPS * 0.99 && $rate <= $PACED_FPS * 1.01 && $p99 <= 1.15 * 1000 / $PACED_FPS"; then
+    rate=$(stat_of unstalled_fps "$out")
+    p99=$(stat_of unstalled_interval_p99_ms "$out")
+    counted=$(stat_of unstalled_ms "$out")
+    echo "paced run $attempt: $rate fps and p99 interval $p99 ms over $counted ms not stalled;" \
+        "$(stat_of stalls "$out") stalls took $(stat_of stalled_ms "$out") ms more; all frames:" \
+        "$(stat_of achieved_fps "$out") fps; $(load)"
+    if holds "$counted >= $LEAST_COUNTED_MS"; then
         paced_ok=1
         break
     fi
 done
-check "--fps $PACED_FPS: rate within 1 % and p99 interval within 1.15 x 33.3 ms" [ $paced_ok -eq 1 ]
+((paced_ok)) || die "the machine stalled the paced capture too often to measure its pace ($(load))"
+check "--fps $PACED_FPS: rate within 1 % over the frames not stalled ($(load))" \
+    holds "$rate >= $PACED_FPS * 0.99 && $rate <= $PACED_FPS * 1.01"
+check "--fps $PACED_FPS: p99 interval within 1.15 x 33.3 ms over the frames not stalled" \
+    holds "$p99 <= 1.15 * 1000 / $PACED_FPS"
 
 # --- pacing changes when frames are drawn, never what they draw
 run_capture_traced unpaced --frames 240 --input "$CAPTURE_TEST_DIR/inputs/busy.txt"
@@ -67,46 +79,86 @@ check "paced and unpaced runs make the same spins, scrolls and colours" \
     cmp -s "$WORK/unpaced.course" "$WORK/paced.course"
 
 # --- the live game at --fps 40, with GLUT's -display as its only way to the X server. Its rate is
-# read from its own recording: two keys it ignores, sent a few seconds apart, carry the frames they
-# arrived before.
+# read from its own recording: keys it ignores, sent a second apart, carry the frames they arrived
+# before; each key's time is the middle of the xdotool call that sent it. A second in which tasks
+# waited for a processor more than half the time (the kernel's CPU pressure) is one the machine may
+# have stalled the game in, and is not counted; the median of the seconds counted is the rate.
 readonly LIVE_FPS=40
+readonly LIVE_SPANS=5     # seconds counted
+readonly LIVE_MOST_SPANS=30
+readonly BUSY_SHARE=0.5
 readonly RECORDING=$WORK/live.txt
 server=$DISPLAY
-SPINTUNNEL_RECORD=$RECORDING start_in_background env -u DISPLAY "$GAME" -display "$server" \
+SPINTUNNEL_RECORD=$RECORDING rr_start_group env -u DISPLAY "$GAME" -display "$server" \
     --fps $LIVE_FPS --vsync on >"$WORK/live.out" 2>"$WORK/live.err"
-readonly LIVE_PID=$STARTED_PID
-timeout 30 xdotool search --sync --onlyvisible --name 'spintunnel$' >/dev/null ||
-    die "the live game's window did not appear through -display"
+readonly LIVE_PID=$RR_STARTED_PID
+rr_wait_window "$GAME" "$LIVE_PID"
 now() { date +%s.%N; }
+# Microseconds in which some task waited for a processor, since boot; 0 where the kernel does not
+# say, and then every second counts.
+cpu_waited() { awk '$1 == "some" { sub("total=", "", $5); print $5; found = 1 } END { if (!found) print 0 }' /proc/pressure/cpu 2>/dev/null || echo 0; }
+events() { grep -vc '^#' "$RECORDING" || true; }
 stamp_of() { awk -v n="$1" '!/^#/ && NF { if (++seen == n) print $1 }' "$RECORDING"; }
 wait_events() { # COUNT: until the recording holds COUNT events
-    local deadline=$((SECONDS + 30))
-    until (($(grep -vc '^#' "$RECORDING") >= $1)); do
-        ((SECONDS < deadline)) || die "the live game did not record event $1"
+    rr_deadline 30
+    until (($(events) >= $1)); do
+        ((SECONDS < RR_DEADLINE)) || die "the live game did not record event $1"
         sleep 0.05
     done
 }
+# send_key: an ignored key, its time, and the CPU pressure's count then, as "TIME WAITED_US".
+send_key() {
+    local before after count
+    count=$(events)
+    before=$(now)
+    timeout 10 xdotool key a
+    after=$(now)
+    wait_events $((count + 1))
+    awk -v a="$before" -v b="$after" -v w="$(cpu_waited)" 'BEGIN { printf "%.4f %s", (a + b) / 2, w }'
+}
 timeout 10 xdotool mousemove --sync 320 240 # keys go to the window under the pointer
 wait_events 1
-first_time=$(now)
-timeout 10 xdotool key a
-wait_events 2
-# A measuring span rather than a wait for something to happen: the longer, the finer the rate.
-sleep 4
-second_time=$(now)
-timeout 10 xdotool key a
-wait_events 3
+rates=()
+spans=()
+previous=$(send_key)
+previous_event=2
+for ((span = 1; ${#rates[@]} < LIVE_SPANS && span <= LIVE_MOST_SPANS; span++)); do
+    # A measuring span rather than a wait for something to happen: the longer, the finer the rate.
+    sleep 1
+    current=$(send_key)
+    event=$((previous_event + 1))
+    read -r rate busy < <(awk -v p="$previous" -v c="$current" \
+        -v f=$(($(stamp_of $event) - $(stamp_of $previous_event))) 'BEGIN {
+            split(p, a, " "); split(c, b, " "); t = b[1] - a[1]
+            printf "%.2f %.2f\n", f / t, (b[2] - a[2]) / 1e6 / t }')
+    spans+=("$rate@$busy")
+    holds "$busy < $BUSY_SHARE" 2>/dev/null && rates+=("$rate")
+    previous=$current
+    previous_event=$event
+done
 timeout 10 xdotool key q
-wait_with_deadline "$LIVE_PID" 30
-check "the live paced game ends with status 42 at q" [ "$STARTED_STATUS" -eq 42 ]
-frames=$(($(stamp_of 3) - $(stamp_of 2)))
-live_rate=$(awk -v f="$frames" -v a="$first_time" -v b="$second_time" 'BEGIN { printf "%.2f", f / (b - a) }')
-echo "live game at --fps $LIVE_FPS: $frames frames in $(awk -v a="$first_time" -v b="$second_time" 'BEGIN { printf "%.3f", b - a }') s = $live_rate fps"
-# The keys' own travel time blurs the span by some tens of milliseconds: 5 % covers that.
-check "the live game keeps to --fps $LIVE_FPS within 5 %" \
-    holds "$live_rate >= $LIVE_FPS * 0.95 && $live_rate <= $LIVE_FPS * 1.05"
+rr_wait_pid "$LIVE_PID" 30
+check "the live paced game ends with status 42 at q" [ "$RR_STATUS" -eq 42 ]
+echo "live game at --fps $LIVE_FPS, each second's rate @ its CPU pressure: ${spans[*]}; $(load)"
+# A machine so busy that too few seconds count cannot say whether the live game keeps its pace:
+# the rest of the test still counts, and then the test is reported skipped, with the reason.
+live_measured=0
+if ((${#rates[@]} >= LIVE_SPANS)); then
+    live_measured=1
+    live_rate=$(printf '%s\n' "${rates[@]}" | sort -g | awk '{ r[NR] = $1 } END {
+        printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
+    # One frame's stamp and the keys' own travel time blur a second's rate by some 3 %: 5 % covers
+    # it.
+    check "the live game keeps to --fps $LIVE_FPS within 5 % (median $live_rate of the seconds counted; $(load))" \
+        holds "$live_rate >= $LIVE_FPS * 0.95 && $live_rate <= $LIVE_FPS * 1.05"
+fi
 vsync_lines=$(grep -c 'vertical sync' "$WORK/live.err" || true)
 check "--vsync on either works or says in one line that it cannot" \
     eval '[ "$vsync_lines" -eq 0 ] || { [ "$vsync_lines" -eq 1 ] && grep -q "^spintunnel: cannot switch vertical sync on: .*; going on as the driver has it$" "$WORK/live.err"; }'
 
+if ((!live_measured && FAILURES == 0)); then
+    RR_PASSED=1 # nothing to keep
+    echo "SKIP: the machine was too busy to measure the live game's pace: only ${#rates[@]} of ${#spans[@]} seconds had a CPU pressure under $BUSY_SHARE ($(load))" >&2
+    exit 77
+fi
 finish

@@ -2,8 +2,8 @@
 # A game played live through X input and recorded replays exactly: the capture tool, fed the
 # recording, draws as many frames, with the same spin, the same bands, shots and orbs in the same
 # places and the same burst in every frame, and ends at the same quit key with status 42.
-# shellcheck source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 capture_test_setup 400 "$@"
 
 readonly RECORDING=$WORK/live.txt
@@ -25,11 +25,10 @@ play_until() {
 }
 
 # --- the live game, traced and recorded
-SPINTUNNEL_RECORD=$RECORDING start_in_background apitrace trace -o "$WORK/live.trace" "$GAME" \
+SPINTUNNEL_RECORD=$RECORDING rr_start_group apitrace trace -o "$WORK/live.trace" "$GAME" \
     >"$WORK/live.out" 2>"$WORK/live.err"
-readonly LIVE_PID=$STARTED_PID
-timeout 30 xdotool search --sync --onlyvisible --name 'spintunnel$' >/dev/null ||
-    die "the game's window did not appear"
+readonly LIVE_PID=$RR_STARTED_PID
+rr_wait_window "$GAME" "$LIVE_PID"
 [[ -s $RECORDING ]] || die "the game did not open its recording"
 
 # With no window manager keys go to the window under the pointer. The mouse turns the world by
@@ -51,8 +50,8 @@ xdo mousemove --sync 300 250
 xdo click 1
 play_until 210 # past the burst and the next two orbs' spawns
 xdo key q
-wait_with_deadline "$LIVE_PID" 60
-check "the live game ends with status 42 at the quit key" [ "$STARTED_STATUS" -eq 42 ]
+rr_wait_pid "$LIVE_PID" 60
+check "the live game ends with status 42 at the quit key" [ "$RR_STATUS" -eq 42 ]
 
 LIVE_FRAMES=$(frames_in "$WORK/live.trace")
 QUIT_LINE=$(tail -n 1 "$RECORDING")

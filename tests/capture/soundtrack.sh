@@ -2,8 +2,8 @@
 # The capture tool's soundtrack is the game's sound, step for step: the same bytes on every run,
 # sound starting in exactly the step of each effect the game asked for, placed where it happened,
 # never clipping, and the pictures untouched by it.
-# shellcheck source=lib.sh
-source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+# shellcheck source=checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 capture_test_setup 300 "$@"
 
 readonly INPUT=$CAPTURE_TEST_DIR/inputs/busy.txt

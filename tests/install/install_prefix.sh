@@ -7,8 +7,8 @@
 #
 # usage: install_prefix.sh CMAKE BUILD_DIR
 
-# shellcheck source-path=SCRIPTDIR source=../realrender/lib.sh
-. "$(dirname "$0")/../realrender/lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 cmake=${1:?usage: $0 CMAKE BUILD_DIR}
 build=${2:?usage: $0 CMAKE BUILD_DIR}
 rr_begin 150

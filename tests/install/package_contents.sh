@@ -5,8 +5,8 @@
 #
 # usage: package_contents.sh CPACK BUILD_DIR VERSION
 
-# shellcheck source-path=SCRIPTDIR source=../realrender/lib.sh
-. "$(dirname "$0")/../realrender/lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 cpack=${1:?usage: $0 CPACK BUILD_DIR VERSION}
 build=${2:?usage: $0 CPACK BUILD_DIR VERSION}
 version=${3:?usage: $0 CPACK BUILD_DIR VERSION}

@@ -2,7 +2,7 @@
 # `make play` starts the game with its sound on, treats the quit key's status 42 as the game's
 # normal end and passes on any other failure with its own status. A stand-in game that just notes
 # its words and exits with a chosen status runs in place of the real one; the build step is skipped
-# (make -o build), so no window and no compiler are needed.
+# (make -o game), so no window and no compiler are needed.
 #
 # usage: play_status.sh SOURCE_DIR
 set -u -o pipefail
@@ -25,7 +25,7 @@ for case in "${cases[@]}"; do
     printf '#!/bin/sh\necho "$@" >"$(dirname "$0")/words"\nexit %s\n' "$game_status" >"$work/spintunnel"
     chmod +x "$work/spintunnel"
     status=0
-    timeout 60 make -s -C "$source_dir" -o build play BUILD_DIR="$work" \
+    timeout 60 make -s -C "$source_dir" -o game play BUILD_DIR="$work" \
         >"$work/out" 2>"$work/err" || status=$?
     if [[ $status != "$make_status" ]]; then
         echo "FAIL: game status $game_status: make ended with $status, expected $make_status" >&2

@@ -4,8 +4,8 @@
 #
 # usage: fullscreen.sh GAME_DIR
 
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 rr_begin 150
 cd "${1:?usage: $0 GAME_DIR}" || rr_fail "no game folder $1"
 [[ -x spintunnel ]] || rr_fail "no spintunnel in $PWD"
@@ -13,11 +13,8 @@ cd "${1:?usage: $0 GAME_DIR}" || rr_fail "no game folder $1"
 readonly SCREEN_WIDTH=1024 SCREEN_HEIGHT=768
 
 rr_start_display
-RR_GAME_TITLE=./spintunnel
-setsid ./spintunnel --fullscreen >"$RR_WORK/game.log" 2>&1 &
-RR_GAME_PID=$!
-rr_log "started ./spintunnel --fullscreen (pid $RR_GAME_PID)"
-rr_wait_window
+rr_start ./spintunnel --fullscreen
+rr_wait_window ./spintunnel
 
 # geometry: "X Y WIDTH HEIGHT" of the game's window on the screen.
 geometry() {
@@ -33,16 +30,30 @@ while [[ $(geometry) != "0 0 $SCREEN_WIDTH $SCREEN_HEIGHT" ]]; do
 done
 rr_log "the window covers the screen: $(geometry)"
 
-rr_wait_frames 3
-rr_screenshot "$RR_WORK/full.png"
-size=$(identify -format '%w %h' "$RR_WORK/full.png")
-[[ $size == "$SCREEN_WIDTH $SCREEN_HEIGHT" ]] || rr_fail "the picture is $size"
 # A viewport left at 640 x 480 would draw only the bottom-left part and leave the rest untouched.
-for area in 384x288+640+0 384x288+0+0 384x288+640+480; do
-    lit=$(rr_nonblack_share "$RR_WORK/full.png[$area]")
-    rr_num_gt "$lit" 0.3 || rr_fail "the area $area beyond 640 x 480 is lit only $lit: the picture does not fill the screen"
-    rr_log "area $area: $lit lit"
+# The game takes the new size between two frames, and on a busy machine the frames already under
+# way when the window grew still show the old one: wait for a picture that fills the screen.
+filled() {
+    local area lit
+    rr_screenshot "$RR_WORK/full.png"
+    size=$(identify -format '%w %h' "$RR_WORK/full.png")
+    [[ $size == "$SCREEN_WIDTH $SCREEN_HEIGHT" ]] || rr_fail "the picture is $size"
+    shares=
+    for area in 384x288+640+0 384x288+0+0 384x288+640+480; do
+        lit=$(rr_nonblack_share "$RR_WORK/full.png[$area]")
+        shares+=" $area:$lit"
+        rr_num_gt "$lit" 0.3 || return 1
+    done
+}
+rr_wait_frames 1
+readonly FILL_SECONDS=60
+fill_deadline=$((SECONDS + FILL_SECONDS))
+until filled; do
+    ((SECONDS < fill_deadline)) || rr_fail "areas beyond 640 x 480 stay dark for $FILL_SECONDS s ($shares): the picture does not fill the screen"
+    rr_game_running || rr_fail "the game exited in full screen"
+    rr_wait_frames 1
 done
+rr_log "the picture fills the screen:$shares"
 
 # Still a game: it reads keys and draws on, and quits with 42.
 rr_key z || rr_fail "xdotool could not send z"

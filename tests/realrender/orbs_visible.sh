@@ -5,8 +5,8 @@
 #
 # usage: orbs_visible.sh GAME_DIR
 
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 rr_begin 180
 cd "${1:?usage: $0 GAME_DIR}" || rr_fail "no game folder $1"
 [[ -x spintunnel && -f texture1.rgb && -f texture2.rgb ]] || rr_fail "spintunnel or its textures missing in $PWD"

@@ -3,8 +3,8 @@
 #
 # usage: quit_key.sh GAME_DIR
 
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 rr_begin 120
 cd "${1:?usage: $0 GAME_DIR}" || rr_fail "no game folder $1"
 [[ -x spintunnel ]] || rr_fail "no spintunnel in $PWD"

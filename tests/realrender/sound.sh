@@ -6,8 +6,8 @@
 #
 # usage: sound.sh GAME_DIR
 
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 rr_begin 200
 cd "${1:?usage: $0 GAME_DIR}" || rr_fail "no game folder $1"
 [[ -x spintunnel ]] || rr_fail "no spintunnel in $PWD"
@@ -32,10 +32,8 @@ readonly NOTHING=0.0001
 
 # Starts ./spintunnel with WORDS, titled ./spintunnel as rr_wait_window expects.
 start_spintunnel() {
+    rr_start ./spintunnel "$@"
     RR_GAME_TITLE=./spintunnel
-    setsid ./spintunnel "$@" >"$RR_WORK/game.log" 2>&1 &
-    RR_GAME_PID=$!
-    rr_log "started ./spintunnel $*"
 }
 
 # play NAME FIRE_KEYS GAME_WORDS...: one game writing its sound to NAME.wav; the keys go first,

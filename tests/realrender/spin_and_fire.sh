@@ -9,8 +9,8 @@
 #
 # usage: spin_and_fire.sh GAME_DIR
 
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 rr_begin 240
 rr_require_tools apitrace
 game_dir=$(cd "${1:?usage: $0 GAME_DIR}" && pwd) || rr_fail "no game folder $1"

@@ -5,8 +5,8 @@
 #
 # usage: gl_errors.sh CAPTURE_TOOL   (run from the folder with the textures)
 
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 rr_begin 140
 capture=${1:?usage: $0 CAPTURE_TOOL}
 [[ -x $capture ]] || rr_fail "no capture tool at $capture"
@@ -43,13 +43,13 @@ awk -v frames=$frames 'BEGIN {
     }
 }' >"$game"
 
-rel_start_display
-rel_start "$capture" --frames $frames --input "$game" --stats --check-gl-errors
+rr_start_display
+rr_start "$capture" --frames $frames --input "$game" --stats --check-gl-errors
 rr_wait_exit 120
 errors=$(grep -c 'frame [0-9]*: GL error' "$RR_WORK/game.log")
 if [[ $RR_EXIT_STATUS != 0 || $errors != 0 ]]; then
     grep 'GL error' "$RR_WORK/game.log" | head -n 20 >&2
-    rr_fail "the game ended with $(rel_exit_kind "$RR_EXIT_STATUS") and $errors GL error lines"
+    rr_fail "the game ended with $(rr_exit_kind "$RR_EXIT_STATUS") and $errors GL error lines"
 fi
 grep -qx "frames $frames" "$RR_WORK/game.log" || rr_fail "the tool did not report $frames frames drawn"
 rr_log "$frames frames without a GL error ($(grep '^fps' "$RR_WORK/game.log"))"

@@ -6,9 +6,9 @@
 #
 # usage: memcheck.sh CAPTURE_TOOL SUPPRESSIONS GAME_SCRIPT   (run from the folder with the textures)
 
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
-rr_begin 240
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
+rr_begin 540
 rr_require_tools valgrind
 capture=${1:?usage: $0 CAPTURE_TOOL SUPPRESSIONS GAME_SCRIPT}
 suppressions=${2:?usage: $0 CAPTURE_TOOL SUPPRESSIONS GAME_SCRIPT}
@@ -19,22 +19,25 @@ script=${3:?usage: $0 CAPTURE_TOOL SUPPRESSIONS GAME_SCRIPT}
 # The first orb bursts in frame 190 and is gone 14 frames later; a few more frames see it gone.
 readonly frames=210
 
-rel_start_display
+rr_start_display
 log=$RR_WORK/memcheck.log
 # Debug information of the driver is kept after it is unloaded at exit, so that the leak report
 # can still name it and the suppressions can match it.
-rel_start valgrind --tool=memcheck --error-exitcode=99 --num-callers=40 --keep-debuginfo=yes \
+rr_start valgrind --tool=memcheck --error-exitcode=99 --num-callers=40 --keep-debuginfo=yes \
     --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
     --suppressions="$suppressions" --show-error-list=yes --log-file="$log" \
     "$capture" --frames $frames --input "$script" --stats
-# Software rendering under memcheck manages a frame or two a second on a busy machine.
-rr_wait_exit 220
+# Software rendering under memcheck manages a frame or two a second on a busy machine, and fewer
+# on one busier still: the run may take as long as it keeps drawing.
+# The capture tool titles its window as the game does.
+rr_wait_window spintunnel "$RR_GAME_PID" $((RR_END - SECONDS))
+rr_wait_exit_drawing 60
 
 if [[ $RR_EXIT_STATUS != 0 ]]; then
     # -s lists every finding with its stack at the end of the log, so the failure says where
     # without a rerun.
     grep -v 'used_suppression' "$log" | tail -n 200 >&2
-    rr_fail "memcheck run ended with $(rel_exit_kind "$RR_EXIT_STATUS") (99: memcheck found errors)"
+    rr_fail "memcheck run ended with $(rr_exit_kind "$RR_EXIT_STATUS") (99: memcheck found errors)"
 fi
 grep -q "^==[0-9]*== ERROR SUMMARY: 0 errors" "$log" || rr_fail "no clean error summary in $log"
 grep -qx "frames $frames" "$RR_WORK/game.log" || rr_fail "the tool did not report $frames frames drawn"

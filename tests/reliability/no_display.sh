@@ -4,8 +4,8 @@
 #
 # usage: no_display.sh GAME   (the spintunnel program)
 
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 rr_begin 40
 game=${1:?usage: $0 GAME}
 [[ -x $game ]] || rr_fail "no game at $game"
@@ -29,9 +29,9 @@ for entry in "${cases[@]}"; do
     "${how[@]}" timeout --kill-after=5 20 "$game" >"$RR_WORK/$name.out" 2>"$RR_WORK/$name.err" ||
         status=$?
     message=$(head -c 300 "$RR_WORK/$name.err")
-    rr_log "$name: $(rel_exit_kind $status), said: $message"
+    rr_log "$name: $(rr_exit_kind $status), said: $message"
     ((status != 124 && status != 137)) || rr_fail "$name: the game was still running after 20 s"
-    ((status < 128)) || rr_fail "$name: the game was ended by $(rel_exit_kind $status)"
+    ((status < 128)) || rr_fail "$name: the game was ended by $(rr_exit_kind $status)"
     ((status != 0)) || rr_fail "$name: the game ended with status 0 though it had no display"
     grep -q 'failed to open display' "$RR_WORK/$name.err" ||
         rr_fail "$name: no 'failed to open display' on standard error: '$message'"

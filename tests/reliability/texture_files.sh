@@ -13,8 +13,8 @@
 #   long       each real file and filler after it, 60000 bytes   lit
 #   directory  folders named texture1.rgb and texture2.rgb       dark
 
-# shellcheck source=lib.sh
-. "$(dirname "$0")/lib.sh"
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "$0")/../support/xvfb.sh"
 rr_begin 100
 game=${1:?usage: $0 GAME CASE}
 case_name=${2:?usage: $0 GAME CASE}
@@ -44,16 +44,16 @@ contents=$(cd "$folder" && find . -mindepth 1 -printf '%P (%s bytes, type %y), '
 rr_log "the game's folder holds: ${contents:-nothing}"
 cd "$folder" || rr_fail "no folder $folder"
 
-rel_start_display
+rr_start_display
 rr_start_game "$game"
-rel_wait_window
+rr_wait_window
 rr_wait_frames 2
 
 # Untextured first: the lit walls prove the game draws, and that the tunnel stands, so that a
 # dark textured picture afterwards cannot just be a tunnel not yet built.
 rr_key t || rr_fail "xdotool could not send t"
-rel_wait_share_above "$RR_WORK/plain.png" 0.30 60
-rr_log "texturing off: non-black share $REL_SHARE"
+rr_wait_share_above "$RR_WORK/plain.png" 0.30 60
+rr_log "texturing off: non-black share $RR_SHARE"
 
 # Orbs pass in front now and then, the green ones in their own built-in pattern; one close to the
 # eye can fill much of the window. The darkest of a few textured pictures shows the walls.
@@ -64,7 +64,7 @@ for shot in 1 2 3; do
     rr_wait_frames 3
     rr_screenshot "$RR_WORK/textured-$shot.png"
     share=$(rr_nonblack_share "$RR_WORK/textured-$shot.png")
-    mean=$(rel_mean_brightness "$RR_WORK/textured-$shot.png")
+    mean=$(rr_mean_brightness "$RR_WORK/textured-$shot.png")
     rr_log "texturing on, picture $shot: non-black share $share, mean brightness $mean"
     rr_num_gt "$textured_mean" "$mean" && textured_mean=$mean textured_share=$share
 done
@@ -74,7 +74,7 @@ rr_key t || rr_fail "xdotool could not send t"
 rr_wait_frames 3
 rr_screenshot "$RR_WORK/plain-again.png"
 plain_share=$(rr_nonblack_share "$RR_WORK/plain-again.png")
-plain_mean=$(rel_mean_brightness "$RR_WORK/plain-again.png")
+plain_mean=$(rr_mean_brightness "$RR_WORK/plain-again.png")
 rr_log "texturing off again: non-black share $plain_share, mean brightness $plain_mean"
 rr_num_gt "$plain_share" 0.30 || rr_fail "with texturing off again the walls stayed dark (share $plain_share)"
 

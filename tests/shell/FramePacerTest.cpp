@@ -94,6 +94,9 @@ TEST(FramePacer, LateWakeUpsDoNotAddUp) {
     // Each frame is late by one wake-up, never by the sum of all of them.
     EXPECT_EQ(starts.back(), due(starts.front(), 600, 60) + 2ms);
     EXPECT_EQ(pacer.overruns(), 0u);
+    // The frame was due on the schedule: the 2 ms are the sleep's, which is how a frame late by
+    // the machine's doing is told apart.
+    EXPECT_EQ(pacer.lastDeadline(), due(starts.front(), 600, 60));
 }
 
 TEST(FramePacer, OverrunFrameStartsAtOnceAndTheScheduleStartsAgainFromIt) {
@@ -107,6 +110,8 @@ TEST(FramePacer, OverrunFrameStartsAtOnceAndTheScheduleStartsAgainFromIt) {
     EXPECT_EQ(clock.time, stallEnd) << "a late frame is drawn at once";
     EXPECT_EQ(clock.sleeps, sleepsBefore);
     EXPECT_EQ(pacer.overruns(), 1u);
+    EXPECT_EQ(pacer.lastDeadline(), due(starts.front(), 4, 60))
+        << "a late frame was due on the schedule it missed";
 
     const auto after = runFrames(pacer, clock, 10);
     // No catch-up: the frames after the stall keep whole intervals, counted from the late frame.

@@ -21,13 +21,14 @@ import os
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-from PIL import Image
+from PIL import Image, ImageChops
 from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.chrome.service import Service
@@ -64,6 +65,9 @@ CANVAS_WIDTH = 640
 CANVAS_HEIGHT = 480
 # Chromium's mobile emulation of a phone: 390 x 844 CSS pixels, three device pixels to one, touch.
 PHONE = {"deviceMetrics": {"width": 390, "height": 844, "pixelRatio": 3, "touch": True}}
+
+# The game's rule for the keys' spin, in degrees a frame.
+SPIN_DEGREES_PER_FRAME = 7
 
 # Keys by their DOM names, the same for every engine.
 ARROW_LEFT = "ArrowLeft"
@@ -517,28 +521,103 @@ def status_line(driver):
 
 
 def console_errors(driver):
-    """What the page reported as errors since it loaded, and what the engine itself did."""
+    """What the page reported as errors since it loaded, and what the engine itself did. Chromium's
+    own log empties as it is read: read once, and keep what it said."""
     errors = driver.evaluate("return window.spintunnelErrors || null;")
     check(errors is not None, "the page has no error collector: it was not served by served()")
     return errors + driver.engine_errors()
 
 
-# How long a replay may take to reach its frame. Measured on the busy 2-core machine: WebKit drew 17
-# frames a second at first and 7 by frame 200; a third of that is allowed, 0.4 s a frame.
-REPLAY_START_SECONDS = 60
-REPLAY_SECONDS_PER_FRAME = 0.4
+def check_no_console_errors(driver, what="", ignore=None):
+    """Fails with every error the page and the engine reported, read once and each printed;
+    ignore(error) leaves out what a test caused on purpose."""
+    errors = [error for error in console_errors(driver) if not (ignore and ignore(error))]
+    for error in errors:
+        print(f"console error: {error}")
+    check(not errors, f"{what + ': ' if what else ''}console errors: " + "; ".join(errors))
 
 
-def stopped_picture(driver, base, game_input, frame, seconds=None):
+def animation_frames(driver):
+    """Animation frames the page's main loop has run, whether or not a game step was due."""
+    return game(driver, "animationFrames")
+
+
+def wait_for_animation_frames(driver, count, seconds=60):
+    """Waits until the page's main loop has run count more animation frames: long enough for
+    anything a frame does (a key applied, a scroll begun) to have happened."""
+    start = animation_frames(driver)
+    wait_for(f"{count} animation frames", lambda: animation_frames(driver) >= start + count,
+             seconds)
+
+
+def wait_for_browser_frames(driver, count):
+    """Waits for count of the browser's own animation frames, counted by the page whether or not
+    its game runs: frames in which a game still running would have stepped."""
+    driver.evaluate(f"""return new Promise((done) => {{
+      let left = {count};
+      const next = () => (--left > 0 ? requestAnimationFrame(next) : done(true));
+      requestAnimationFrame(next);
+    }});""")
+
+
+def steady(driver, what, seconds=60):
+    """What the expression `what` over the page's game reads once it stays the same over two game
+    frames: a turn or a key has then been applied in full."""
+    def unchanged():
+        before = game(driver, what)
+        wait_for_frames(driver, game(driver, "frameCount()") + 2)
+        return (before,) if before == game(driver, what) else None
+
+    return wait_for(f"{what} to settle", unchanged, seconds)[0]
+
+
+# How long a replay may go without drawing a frame before it counts as stuck. The slowest frames
+# measured, in WebKit on the busy 2-core machine, came at 1.9 a second; a minute without one is no
+# load.
+REPLAY_START_SECONDS = 120
+REPLAY_STALL_SECONDS = 60
+
+
+def wait_for_stop(driver, frame):
+    """Waits for a replay with &frames=frame to stop there, for as long as it keeps drawing
+    frames: no budget assumes a frame rate. Fails when it stops drawing, and says at what rate it
+    drew (measured here) and how loaded the machine was. Returns the frames a second measured."""
+    started = last_change = time.monotonic()
+    last = None
+    while True:
+        now_state = state(driver)
+        if now_state == "stopped":
+            break
+        if now_state == "failed":
+            fail(f"the page failed: {status_line(driver)}")
+        count = game(driver, "frameCount()") if now_state == "playing" else None
+        now = time.monotonic()
+        if count != last:
+            last, last_change = count, now
+        limit = REPLAY_STALL_SECONDS if last else REPLAY_START_SECONDS
+        if now - last_change > limit:
+            rate = (last or 0) / (now - started)
+            fail(f"the replay to frame {frame} drew no frame for {limit} s (at frame {last}, "
+                 f"{rate:.2f} frames a second so far; {machine_load()})")
+        time.sleep(0.2)
+    elapsed = time.monotonic() - started
+    reached = game(driver, "frameCount()")
+    check(reached == frame, f"stopped at frame {reached}, not {frame}")
+    return frame / elapsed
+
+
+def machine_load():
+    """The load average over the last minute and the number of processors, in words."""
+    with contextlib.suppress(OSError):
+        return f"load average {os.getloadavg()[0]:.2f} on {os.cpu_count()} processors"
+    return "load unknown"
+
+
+def stopped_picture(driver, base, game_input, frame):
     """Loads the page replaying game_input (a path under the site) up to `frame` and returns the
-    picture of that frame, read from the canvas while it was still the frame just drawn. The
-    replay may take `seconds`, by default as long as its length allows."""
+    picture of that frame, read from the canvas while it was still the frame just drawn."""
     driver.load(f"{base}index.html?input={game_input}&frames={frame}")
-    if seconds is None:
-        seconds = REPLAY_START_SECONDS + frame * REPLAY_SECONDS_PER_FRAME
-    wait_for_state(driver, "stopped", seconds)
-    check(game(driver, "frameCount()") == frame, f"stopped at frame "
-          f"{game(driver, 'frameCount()')}, not {frame}")
+    wait_for_stop(driver, frame)
     return decode_data_url(game(driver, "picture"))
 
 
@@ -559,3 +638,117 @@ def lit_fraction(picture, floor=16):
     """The fraction of pixels with some channel above floor: the part of the frame not black."""
     pixels = list(picture.getdata())
     return sum(1 for pixel in pixels if max(pixel) > floor) / len(pixels)
+
+
+# The browser's picture of a frame against the desktop capture tool's: two software rasterizers
+# that differ a little along edges. Measured on the tunnel at frame 110, before any orb: 0.02 % of
+# the pixels differ by more than 8 of 255 in some channel (61 pixels, along edges), the mean
+# difference is 0.7; with orbs and a burst (orbs 900, burst 196) 0.04 %. Frames one step apart
+# differ in far more than 5 % of pixels.
+PIXEL_TOLERANCE = 8       # per channel, of 255
+ALLOWED_FRACTION = 0.002  # ten times the measured difference of the two renderers
+
+
+def differing_fraction(first, second):
+    """The fraction of pixels that differ by more than PIXEL_TOLERANCE in some channel."""
+    check(first.size == second.size, f"pictures of {first.size} and {second.size}")
+    differences = ImageChops.difference(first, second).getdata()
+    return sum(1 for pixel in differences if max(pixel) > PIXEL_TOLERANCE) / len(differences)
+
+
+def compare_with_native(what, web, previous, native):
+    """The page's frame matches the capture tool's within the tolerance, and the tolerance is tight
+    enough to tell the frame before apart."""
+    same = differing_fraction(web, native)
+    print(f"{what}: {same:.4%} of pixels differ from the native frame")
+    check(same <= ALLOWED_FRACTION, f"{what}: {same:.2%} of pixels differ from the native frame, "
+          f"more than {ALLOWED_FRACTION:.2%}")
+    neighbour = differing_fraction(web, previous)
+    check(neighbour > 10 * ALLOWED_FRACTION, f"{what}: the native frame before differs in only "
+          f"{neighbour:.2%} of pixels; the comparison cannot tell frames apart")
+
+
+# Touch, through Chromium's DevTools protocol, at viewport CSS pixels.
+def touch(driver, points):
+    """One finger: down at the first point, moved through the rest, and lifted."""
+    driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                           {"type": "touchStart", "touchPoints": [dict(zip("xy", points[0]))]})
+    for x, y in points[1:]:
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                               {"type": "touchMove", "touchPoints": [{"x": x, "y": y}]})
+    driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def centre(driver, selector):
+    """The centre of the element, in viewport CSS pixels."""
+    return driver.evaluate(
+        f"const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
+        "return [r.left + r.width / 2, r.top + r.height / 2];")
+
+
+def tap_button(driver, key):
+    """A tap on the touch control that stands for key."""
+    touch(driver, [centre(driver, f"#touch button[data-key='{key}']")])
+
+
+# Replays through links, and the desktop capture tool's side of a comparison.
+
+# A real desktop recording: the desktop game played live under Xvfb through xdotool (keys, arrows,
+# clicks and a drag), recorded with SPINTUNNEL_RECORD.
+DESKTOP_GAME = os.path.join(TESTS_DIR, "data", "desktop-game.txt")
+
+
+def as_float32(value):
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def last_frame(recording):
+    """The frame stamped on a recording's last event."""
+    frames = [int(line.split()[0]) for line in recording.splitlines()
+              if line.strip() and not line.lstrip().startswith("#")]
+    check(frames, "the recording holds no events")
+    return max(frames)
+
+
+def native_frame(input_path, frame, folder):
+    """The capture tool's pictures of frame - 1 and frame, its frame count and its spin angle.
+    Run from the native build folder."""
+    check(os.access("spintunnel-capture", os.X_OK), "run from the native build folder")
+    name = os.path.splitext(os.path.basename(input_path))[0]
+    paths = [os.path.join(folder, f"native-{name}-{shot}.png") for shot in (frame - 1, frame)]
+    command = ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "./spintunnel-capture",
+               "--frames", str(frame), "--input", input_path, "--state",
+               "--shot", f"{frame - 1}:{paths[0]}", "--shot", f"{frame}:{paths[1]}"]
+    try:
+        done = subprocess.run(command, check=True, timeout=300, capture_output=True, text=True)
+    except (subprocess.SubprocessError, OSError) as error:
+        fail(f"the capture tool failed on {input_path}: {error}")
+    reported = dict(line.split(" ", 1) for line in done.stdout.splitlines() if " " in line)
+    check("frame_count" in reported and "spin_angle" in reported,
+          f"the capture tool printed no state: {done.stdout!r}")
+    pictures = [Image.open(path).convert("RGB") for path in paths]
+    return (pictures[0], pictures[1], int(reported["frame_count"]),
+            as_float32(float(reported["spin_angle"])))
+
+
+def open_fresh(driver, address):
+    """Loads address as a new page: going from one link to another changes only the fragment,
+    which a browser takes as the same page."""
+    driver.load("about:blank")
+    driver.load(address)
+
+
+def link_for(driver, text):
+    """The page's own encoder's link for a recording."""
+    link = driver.execute_script("return spintunnel.linkFor(arguments[0]);", text)
+    check(link and "#replay=" in link, f"no replay link: {link!r}")
+    return link
+
+
+def stopped_link_frame(driver, link, frame):
+    """Replays a link to frame and returns that frame's picture, with the page's frame count and
+    spin angle there."""
+    open_fresh(driver, f"{link}&frames={frame}")
+    wait_for_stop(driver, frame)
+    return (decode_data_url(game(driver, "picture")), game(driver, "frameCount()"),
+            game(driver, "spinAngle()"))

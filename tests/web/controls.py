@@ -4,11 +4,9 @@ detail), space fires (in a fresh game, a blue shot appears in the frames after i
 game with the game-over line and status 42; the button plays again from frame 0. Keys sent elsewhere on the page do not reach the game, and the keys the game uses do not
 scroll the page while it has them."""
 
-import time
-
 import browser as b
 
-SPIN_DEGREES_PER_FRAME = 7
+SPIN_DEGREES_PER_FRAME = b.SPIN_DEGREES_PER_FRAME
 # The ship's wings are the only saturated red; a bank lifts one and lowers the other. Measured:
 # the left wing sits 2 pixels lower than the right when level, 12 lower banked one way and 8 higher
 # banked the other.
@@ -25,8 +23,11 @@ FRAMES_AFTER_FIRING = 20
 # An orb can take the shot before it shows. The first orb appears in frame 118, 19.8 units away, and
 # comes 0.2 closer a frame; in the frames kept the shot gets no further than 9.3 away, and an orb
 # must be within 2 of it to take it: not before frame 161. So the shot is fired in a game of its own,
-# early, and the test makes sure the frames kept end before that.
+# early, and the test makes sure the frames kept end before that; a machine too slow to send the key
+# in time gets a new game, up to FIRING_TRIES in all.
 FIRST_ORB_IN_REACH = 161
+FIRING_TRIES = 3
+FIRST_FRAME_TO_FIRE = 10  # fired after frame 2, no shot showed in the frames kept
 KEEP_FRAMES_AFTER_SPACE = f"""
 window.framesAfterSpace = [];
 let firing = false;
@@ -74,25 +75,39 @@ def detail(picture):
     return steps / ((b.CANVAS_WIDTH - 1) * (b.CANVAS_HEIGHT // 2))
 
 
-def settled_angle(driver):
-    """The spin angle once it stays the same over two frames."""
-    def unchanged():
-        angle = b.game(driver, "spinAngle()")
-        b.wait_for_frames(driver, b.game(driver, "frameCount()") + 2)
-        return (angle,) if angle == b.game(driver, "spinAngle()") else None
-
-    return b.wait_for("the spin to stop", unchanged, 30)[0]
-
-
 def scrolled(driver):
     return driver.evaluate("return window.scrollY;")
 
 
 def at_rest(driver):
-    """Whether the page stays where it is for a while: a smooth scroll takes a few frames."""
+    """Whether the page stays where it is over a few animation frames: a smooth scroll moves it in
+    each."""
     before = scrolled(driver)
-    time.sleep(0.3)
+    b.wait_for_animation_frames(driver, 5)
     return scrolled(driver) == before
+
+
+def fire_early(driver, base):
+    """A fresh game, space sent to it as early as the page lets a key in, and the frames after it
+    as the page kept them. Returns the frame the key came in and the blue pixels in each frame."""
+    for attempt in range(1, FIRING_TRIES + 1):
+        driver.load(base)
+        b.wait_for_state(driver, "playing")
+        driver.evaluate("document.body.style.height = '4000px';")
+        b.wait_for_frames(driver, FIRST_FRAME_TO_FIRE)
+        driver.send_keys("#canvas", " ")
+        b.wait_for("the frames after firing", lambda: driver.evaluate(
+            f"return window.framesAfterSpace.length >= {FRAMES_AFTER_FIRING};"), 60)
+        fired = driver.evaluate("return window.firedInFrame;")
+        if fired + FRAMES_AFTER_FIRING < FIRST_ORB_IN_REACH:
+            break
+        print(f"try {attempt}: the key came in after frame {fired}, too late to be sure no orb "
+              f"takes the shot ({b.machine_load()})")
+    else:
+        b.fail(f"space came in after frame {fired} in each of {FIRING_TRIES} games: too late to "
+               f"be sure no orb takes the shot ({b.machine_load()})")
+    return fired, [shot_pixels(b.decode_data_url(url))
+                   for url in driver.evaluate("return window.framesAfterSpace;")]
 
 
 def test(site):
@@ -125,7 +140,7 @@ def test(site):
                     f"spinning {'left' if sign > 0 else 'right'}, the ship tilts {tilt:.1f} "
                     f"pixels against {level:.1f} level")
             driver.send_keys("#canvas", b.ARROW_DOWN)
-        stopped = settled_angle(driver)
+        stopped = b.steady(driver, "spinAngle()")
         b.check(stopped % SPIN_DEGREES_PER_FRAME == 0, f"spin angle {stopped} after whole turns")
         b.check(scrolled(driver) == 0, "the arrow keys scrolled the page while the game had them")
 
@@ -140,7 +155,11 @@ def test(site):
         b.check(turns == [-50, 80], f"the mouse moved by 50 and -80 pixels; the world turned by "
                 f"{turns} degrees")
 
-        textured = detail(b.canvas_picture(driver))
+        picture = b.canvas_picture(driver)
+        textured = detail(picture)
+        # This game never fired: the measure of a shot finds none in its picture.
+        b.check(shot_pixels(picture) < SHOT_PIXELS,
+                f"{shot_pixels(picture)} shot pixels in a game that never fired")
         driver.send_keys("#canvas", "t")
         b.wait_for("texturing off", lambda: b.game(driver, "texturing()") == 0, 30)
         b.wait_for_frames(driver, b.game(driver, "frameCount()") + 2)
@@ -148,27 +167,15 @@ def test(site):
         b.check(untextured < UNTEXTURED_DETAIL * textured,
                 f"walls as detailed untextured ({untextured:.2f}) as textured ({textured:.2f})")
 
-        errors = b.console_errors(driver)
-        b.check(not errors, "console errors: " + "; ".join(errors))
+        b.check_no_console_errors(driver)
 
         # Firing in a game of its own, early, before any orb is near.
-        driver.load(base)
-        b.wait_for_state(driver, "playing")
-        b.wait_for_frames(driver, 10)
-        driver.evaluate("document.body.style.height = '4000px';")
-        b.check(shot_pixels(b.canvas_picture(driver)) < SHOT_PIXELS, "a shot before firing")
-        driver.send_keys("#canvas", " ")
-        b.wait_for("the frames after firing", lambda: driver.evaluate(
-            f"return window.framesAfterSpace.length >= {FRAMES_AFTER_FIRING};"), 30)
-        fired = driver.evaluate("return window.firedInFrame;")
-        b.check(fired + FRAMES_AFTER_FIRING < FIRST_ORB_IN_REACH,
-                f"fired after frame {fired}, too late to be sure no orb takes the shot")
-        shots = [shot_pixels(b.decode_data_url(url))
-                 for url in driver.evaluate("return window.framesAfterSpace;")]
+        fired, shots = fire_early(driver, base)
         b.check(max(shots) >= SHOT_PIXELS,
-                f"no shot in the {FRAMES_AFTER_FIRING} frames after space: {shots} blue pixels "
-                f"(focus on {driver.evaluate('return window.spaceReached;')!r}, the game took "
-                f"the key: {driver.evaluate('return window.spaceTaken;')})")
+                f"no shot in the {FRAMES_AFTER_FIRING} frames after space after frame {fired}: "
+                f"{shots} blue pixels (focus on "
+                f"{driver.evaluate('return window.spaceReached;')!r}, the game took the key: "
+                f"{driver.evaluate('return window.spaceTaken;')})")
         b.check(scrolled(driver) == 0, "space scrolled the page while the game had it")
 
         driver.send_keys("#canvas", "q")
@@ -176,12 +183,9 @@ def test(site):
         b.check(b.status_line(driver) == "Game over (exit status 42)",
                 f"status line after q: {b.status_line(driver)!r}")
         frame = b.game(driver, "frameCount()")
-        b.wait_for("a few animation frames", lambda: driver.evaluate(
-            "return new Promise((done) => requestAnimationFrame(() => "
-            "requestAnimationFrame(() => done(true))));"), 10)
+        b.wait_for_browser_frames(driver, 10)
         b.check(b.game(driver, "frameCount()") == frame, "frames still run after the game ended")
-        errors = b.console_errors(driver)
-        b.check(not errors, "console errors: " + "; ".join(errors))
+        b.check_no_console_errors(driver)
 
         shown = driver.evaluate(
             "const button = document.getElementById('again');"

@@ -22,10 +22,7 @@ def test(site):
     with b.session(site, COUNT_ANIMATION_FRAMES) as (driver, base):
         # One step per animation frame, whatever the display: the count below is exact.
         driver.load(f"{base}index.html?input=games/tunnel.txt&frames={FRAMES}&fps=display")
-        b.wait_for_state(driver, "stopped",
-                         b.REPLAY_START_SECONDS + FRAMES * b.REPLAY_SECONDS_PER_FRAME)
-        b.check(b.game(driver, "frameCount()") == FRAMES,
-                f"stopped at frame {b.game(driver, 'frameCount()')}, not {FRAMES}")
+        b.wait_for_stop(driver, FRAMES)
         picture = b.decode_data_url(b.game(driver, "picture"))
         counted = driver.evaluate("return window.animationFramesRun;")
         b.check(counted == FRAMES, f"{counted} animation frames ran for {FRAMES} game frames")
@@ -41,8 +38,7 @@ def test(site):
             other = b.stopped_picture(driver, base, f"games/{game}.txt", frame - 1)
             b.check(other.tobytes() != first.tobytes(),
                     f"{game}: frames {frame - 1} and {frame} look the same")
-        errors = b.console_errors(driver)
-        b.check(not errors, "console errors: " + "; ".join(errors))
+        b.check_no_console_errors(driver)
 
 
 b.run(test)

@@ -46,8 +46,7 @@ def test(site):
                    and now["buffer"] == [640, 480] and now["viewport"] == [0, 0, 640, 480])(
                        shape(driver)), 30)
         b.wait_for_frames(driver, b.game(driver, "frameCount()") + 3)
-        errors = b.console_errors(driver)
-        b.check(not errors, "console errors: " + "; ".join(errors))
+        b.check_no_console_errors(driver)
 
 
 b.run(test)

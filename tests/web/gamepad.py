@@ -77,13 +77,18 @@ def test(site):
                 f"the page read the pad's changes before frames {seen}")
         line = driver.find_element("id", "gamepad").text
         b.check(line == "Gamepad connected: Test pad (standard)", f"the gamepad line: {line!r}")
-        b.check(b.game(driver, "texturing()") == 1 and b.game(driver, "spinSpeed()") == 0,
-                "texturing switched twice and the spin stopped: not what the game shows")
-        b.check(not b.console_errors(driver), "console errors: " + "; ".join(
-            b.console_errors(driver)))
+        b.check_no_console_errors(driver)
 
         # A key read before frame F is applied before frame F + 1, as a key typed then would be.
+        # The game recorded what reached it: exactly those keys at those frames, before any
+        # picture is compared.
         keys = [(frame + 1, key) for frame, _, key in SCRIPT if key]
+        recorded = [tuple(line.split()) for line in b.game(driver, "recording()").splitlines()
+                    if line.strip() and not line.startswith("#")]
+        sent = [(str(frame), "key", key) for frame, key in keys]
+        b.check(recorded == sent, f"the game recorded {recorded}, not the pad's keys {sent}")
+        b.check(b.game(driver, "texturing()") == 1 and b.game(driver, "spinSpeed()") == 0,
+                "texturing switched twice and the spin stopped: not what the game shows")
         b.EXTRA_FILES["/test/gamepad.txt"] = replay_text(keys)
         replayed = b.stopped_picture(driver, base, "test/gamepad.txt", STOP_FRAME)
         b.check(replayed.tobytes() == gamepad_picture.tobytes(),

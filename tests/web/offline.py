@@ -2,7 +2,8 @@
 files, so with the network gone (the DevTools protocol's offline mode, and the server shut down)
 a reload plays the game, replays included. The manifest names the game, its icon at 192 and 512
 pixels, landscape and full screen, and Chromium finds nothing stopping an install. The cache is
-named after the build, as sw.js names it."""
+named after the build, as sw.js names it: once a new build's worker has taken over, its cache is
+the only one."""
 
 import functools
 import http.server
@@ -17,6 +18,19 @@ import browser as b
 CACHES = "return caches.keys();"
 WORKER_READY = """
 return navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null);
+"""
+# Asks for the worker again and waits for whichever worker the registration ends up with to be
+# activated, the moment after its activate handler's work is done; then lists the caches.
+NEW_WORKER_CACHES = """
+const registration = await navigator.serviceWorker.getRegistration();
+await registration.update();
+const worker = registration.installing || registration.waiting || registration.active;
+if (worker.state !== 'activated') {
+  await new Promise((done) => worker.addEventListener('statechange', () => {
+    if (worker.state === 'activated' || worker.state === 'redundant') done();
+  }));
+}
+return {state: worker.state, caches: await caches.keys()};
 """
 IMAGE_SIZE = """
 return fetch(arguments[0]).then((r) => r.blob()).then(createImageBitmap)
@@ -82,6 +96,18 @@ def test(site):
             b.check(errors.get("installabilityErrors") == [],
                     f"Chromium would not install the page: {errors}")
 
+            # A new build: the worker the site now serves fills a cache of its own and drops the
+            # old build's.
+            new_cache = "spintunnel-newbuild"
+            worker_path = os.path.join(copy, "sw.js")
+            with open(worker_path, encoding="utf-8") as worker:
+                text = worker.read()
+            with open(worker_path, "w", encoding="utf-8") as worker:
+                worker.write(text.replace(cache, new_cache))
+            taken_over = driver.evaluate(NEW_WORKER_CACHES)
+            b.check(taken_over == {"state": "activated", "caches": [new_cache]},
+                    f"after a new build's worker: {taken_over}, not only the cache {new_cache}")
+
             # The network goes: the browser's, and the server itself.
             driver.execute_cdp_cmd("Network.enable", {})
             driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
@@ -95,8 +121,7 @@ def test(site):
             b.check(gone, "a file the site never had was fetched: the network is not gone")
             picture = b.stopped_picture(driver, base, "games/tunnel.txt", 110)
             b.check(b.lit_fraction(picture) > 0.5, "offline, the replay drew a dark frame")
-            errors = [e for e in b.console_errors(driver) if "never-built.txt" not in e]
-            b.check(not errors, "console errors: " + "; ".join(errors))
+            b.check_no_console_errors(driver, ignore=lambda error: "never-built.txt" in error)
 
     finally:
         if server is not None:

@@ -61,9 +61,10 @@ def test(site):
         print(f"{rate:.2f} steps a second over {window['ms']:.0f} ms "
               f"({window['stalls']} stalls, {window['stalledMs']:.0f} ms not counted), "
               f"{window['frames'] * 1000 / window['ms']:.1f} animation frames a second "
-              f"({len(disturbed)} windows with stalls measured again)")
+              f"({len(disturbed)} windows with stalls measured again; {b.machine_load()})")
         b.check(abs(rate - STEPS_PER_SECOND) <= TOLERANCE * STEPS_PER_SECOND,
-                f"?fps={STEPS_PER_SECOND} took {rate:.2f} steps a second: {window}")
+                f"?fps={STEPS_PER_SECOND} took {rate:.2f} steps a second over the time not "
+                f"stalled: {window}, {len(disturbed)} windows measured again ({b.machine_load()})")
         b.check(window["frames"] > window["steps"],
                 "no more animation frames than steps: the display's own rate is not running")
 
@@ -74,8 +75,7 @@ def test(site):
             b.check(status.startswith("?fps= takes game steps a second from 1 to 1000, or "
                                       "display, not "), f"?fps={bad}: status line {status!r}")
             b.check(b.game(driver, "loopFrames") == 0, f"?fps={bad} started a game")
-        errors = b.console_errors(driver)
-        b.check(not errors, "console errors: " + "; ".join(errors))
+        b.check_no_console_errors(driver)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,8 @@ import browser as b
 TUNNEL_IN_FRAME = 100  # by now the tunnel's rings reach from the far plane to the viewer
 NOT_BLACK_FLOOR = 8    # a channel above this (of 255) counts as lit
 MOST_PIXELS = 0.5      # measured: about 0.9 of the canvas is lit once the tunnel is in
+# The keys the game takes, as the page's list of controls shows them.
+GAME_KEYS = ("\u2190", "z", "\u2192", "x", "\u2193", "c", "space", "t", "q")
 
 
 def test(site):
@@ -27,12 +29,14 @@ def test(site):
             "return link ? fetch(link.href).then((r) => r.ok ? r.headers.get('content-type') : "
             "r.status) : null;")
         b.check(icon == "image/png", f"the page's icon: {icon!r}")
-        controls = driver.evaluate("return document.querySelector('ul').innerText;")
-        for key in ("space", "t", "q"):
-            b.check(key in controls, f"the controls do not mention {key!r}")
+        # Each key the game takes is named as a key in the list of controls, not just somewhere in
+        # its words.
+        named = driver.evaluate("return Array.from(document.querySelectorAll('ul kbd'), "
+                                "(key) => key.textContent.trim());")
+        for key in GAME_KEYS:
+            b.check(key in named, f"the controls name no key {key!r}: they name {named}")
 
-        errors = b.console_errors(driver)
-        b.check(not errors, "console errors: " + "; ".join(errors))
+        b.check_no_console_errors(driver)
 
         # A replay whose file is not there says so instead of starting a game.
         driver.load(base + "index.html?input=games/no-such-game.txt")

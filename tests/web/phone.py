@@ -6,7 +6,21 @@ neither scrolls the page. The mouse, on the canvas shown smaller, is mapped to g
 
 import browser as b
 
-SPIN_DEGREES_PER_FRAME = 7
+SPIN_DEGREES_PER_FRAME = b.SPIN_DEGREES_PER_FRAME
+# The shots in flight after every game frame, kept by the page itself: a shot lives 50 steps at
+# most, less than a second, which a test polling from outside can miss on a busy machine.
+WATCH_SHOTS = """
+window.shotsAfterFrame = [];
+const shell = Module.postMainLoop;
+Module.postMainLoop = () => {
+  shell();
+  const frame = spintunnel.frameCount();
+  const log = window.shotsAfterFrame;
+  if (log.length === 0 || log[log.length - 1][0] !== frame) {
+    log.push([frame, spintunnel.shotsInFlight()]);
+  }
+};
+"""
 # (width, height, device pixels per CSS pixel) of the viewports the page must fit.
 VIEWPORTS = [(320, 568, 2), (390, 844, 3), (1200, 900, 1)]
 
@@ -48,30 +62,30 @@ def touch(driver, kind, points):
 
 
 def tap(driver, x, y):
-    touch(driver, "touchStart", [(x, y)])
-    touch(driver, "touchEnd", [])
+    b.touch(driver, [(x, y)])
 
 
-def tap_button(driver, key):
-    box = driver.execute_script(
-        "const r = document.querySelector(`#touch button[data-key=\"${arguments[0]}\"]`)"
-        ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2];", key)
-    tap(driver, box[0], box[1])
+def shots_log(driver):
+    """[frame, shots in flight] after each game frame since WATCH_SHOTS went in."""
+    return driver.execute_script("return window.shotsAfterFrame;")
+
+
+def shots_fired(log, after_frame):
+    """Frames after after_frame in which a new shot went out: the count in flight rose."""
+    later = [entry for entry in log if entry[0] >= after_frame]
+    return [frame for (_, before), (frame, now) in zip(later, later[1:]) if now > before]
+
+
+def left_button_recorded(driver):
+    """The left mouse button's events the game has recorded: a tap sends them, as a click fires; a
+    drag turns the world with the right button held, and must not."""
+    return [line for line in b.game(driver, "recording()").splitlines()
+            if " mouse left " in f" {line} "]
 
 
 def game_x(shape, css_x):
     """The game pixel a touch at css_x lands on: the canvas's 640 pixels over its shown width."""
     return int((css_x - shape["left"]) * b.CANVAS_WIDTH // shape["width"])
-
-
-def steady(driver, what):
-    """What `what` reads once it stays the same over two game frames."""
-    def unchanged():
-        before = b.game(driver, what)
-        b.wait_for_frames(driver, b.game(driver, "frameCount()") + 2)
-        return (before,) if before == b.game(driver, what) else None
-
-    return b.wait_for(f"{what} to settle", unchanged, 60)[0]
 
 
 def test(site):
@@ -92,26 +106,30 @@ def test(site):
 
         # The buttons: the keys they stand for, through the game's own handlers.
         for key, speed in (("z", SPIN_DEGREES_PER_FRAME), ("c", 0), ("x", -SPIN_DEGREES_PER_FRAME)):
-            tap_button(driver, key)
+            b.tap_button(driver, key)
             b.wait_for(f"spin speed {speed}", lambda: b.game(driver, "spinSpeed()") == speed, 30)
             if speed != 0:
                 before = b.game(driver, "spinAngle()")
                 b.wait_for("the world to turn", lambda: (b.game(driver, "spinAngle()") - before)
                            * speed >= 2 * SPIN_DEGREES_PER_FRAME ** 2, 60)
-        tap_button(driver, "c")
+        b.tap_button(driver, "c")
         b.wait_for("the spin to stop", lambda: b.game(driver, "spinSpeed()") == 0, 30)
-        stopped = steady(driver, "spinAngle()")
+        stopped = b.steady(driver, "spinAngle()")
         b.check(stopped % SPIN_DEGREES_PER_FRAME == 0, f"spin angle {stopped} after whole turns")
 
+        driver.execute_script(WATCH_SHOTS)
         b.check(b.game(driver, "shotsInFlight()") == 0, "a shot before firing")
-        tap_button(driver, " ")
-        b.wait_for("a shot", lambda: b.game(driver, "shotsInFlight()") == 1, 30)
-        tap_button(driver, "t")
+        tapped_at = b.game(driver, "frameCount()")
+        b.tap_button(driver, " ")
+        b.wait_for("a shot", lambda: shots_fired(shots_log(driver), tapped_at), 30)
+        b.tap_button(driver, "t")
         b.wait_for("texturing off", lambda: b.game(driver, "texturing()") == 0, 30)
 
         # A drag across the canvas, down and sideways: the world turns by the drag's length in
-        # game pixels, against it, and nothing is fired.
-        shots = b.game(driver, "shotsInFlight()")
+        # game pixels, against it, and nothing is fired: the left button never goes down in the
+        # game's recording and no shot goes out in any frame.
+        buttons = left_button_recorded(driver)
+        drag_from = b.game(driver, "frameCount()")
         start, end = shape["left"] + 40, shape["left"] + 250
         middle_y = shape["top"] + shape["height"] / 2
         touch(driver, "touchStart", [(start, middle_y)])
@@ -122,15 +140,21 @@ def test(site):
         turn = game_x(shape, end) - game_x(shape, start)
         b.wait_for("the drag to reach the game", lambda: b.game(driver, "spinAngle()") != stopped,
                    30)
-        b.check(steady(driver, "spinAngle()") == stopped - turn,
+        b.check(b.steady(driver, "spinAngle()") == stopped - turn,
                 f"a drag of {turn} game pixels turned the world from {stopped} to "
                 f"{b.game(driver, 'spinAngle()')}")
-        b.check(b.game(driver, "shotsInFlight()") <= shots, "the drag fired")
+        b.check(left_button_recorded(driver) == buttons,
+                f"the drag pressed the left button: {left_button_recorded(driver)[len(buttons):]}")
+        fired = shots_fired(shots_log(driver), drag_from)
+        b.check(not fired, f"the drag fired: shots went out after frames {fired}")
 
         # A tap on the canvas fires and turns nothing.
-        b.wait_for("the shot to go", lambda: b.game(driver, "shotsInFlight()") == 0, 120)
+        tapped_at = b.game(driver, "frameCount()")
         tap(driver, shape["left"] + 100, middle_y)
-        b.wait_for("a shot from a tap", lambda: b.game(driver, "shotsInFlight()") == 1, 30)
+        b.wait_for("a shot from a tap", lambda: shots_fired(shots_log(driver), tapped_at), 30)
+        pressed = [line.split()[3] for line in left_button_recorded(driver)[len(buttons):]]
+        b.check(pressed == ["down", "up"], f"the tap pressed and let go of the left button "
+                f"{pressed}, not once")
         b.check(b.game(driver, "spinAngle()") == stopped - turn, "a tap turned the world")
         b.check(driver.execute_script("return window.scrollY;") == 0,
                 "touch on the canvas or the buttons scrolled the page")
@@ -145,13 +169,12 @@ def test(site):
         turned = game_x(shape, shape["left"] + 130) - tapped
         b.wait_for("the mouse to turn the world", lambda: b.game(driver, "spinAngle()") != angle,
                    30)
-        settled = steady(driver, "spinAngle()")
+        settled = b.steady(driver, "spinAngle()")
         b.check(settled == angle - turned,
                 f"the mouse moved {turned} game pixels in all; the world turned from {angle} to "
                 f"{settled}")
 
-        errors = b.console_errors(driver)
-        b.check(not errors, "console errors: " + "; ".join(errors))
+        b.check_no_console_errors(driver)
 
 
 b.run(test)

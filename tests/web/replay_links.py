@@ -8,7 +8,6 @@ import base64
 import zlib
 
 import browser as b
-import replay_support as r
 
 GOOD = b"# a few inputs\n10 key z\n20 motion 300 240\n30 key space\n"
 # Over 1 MiB once inflated, yet small as a link: the same line again and again.
@@ -60,7 +59,7 @@ def test(site):
             "the oversized case is not small deflated and large inflated")
     with b.session(site) as (driver, base):
         # A good link made the same way plays, so the refusals below are the links' own fault.
-        r.open_fresh(driver, f"{base}index.html#replay={code(deflated(GOOD))}&frames=40")
+        b.open_fresh(driver, f"{base}index.html#replay={code(deflated(GOOD))}&frames=40")
         b.wait_for_state(driver, "stopped")
         b.check(b.game(driver, "recording()") == "# spintunnel input recording: FRAME EVENT, "
                 "replay with spintunnel-capture\n10 key z\n20 motion 300 240\n30 key space\n",
@@ -68,7 +67,7 @@ def test(site):
 
         for number, (what, fragment, message) in enumerate(CASES):
             # A query of its own for each case: a new fragment alone is the same page.
-            r.open_fresh(driver, f"{base}index.html?case={number}#replay={fragment}")
+            b.open_fresh(driver, f"{base}index.html?case={number}#replay={fragment}")
             b.wait_for_state(driver, "failed", 60)
             line = b.status_line(driver)
             b.check(line == message, f"{what}: the page says {line!r}, not {message!r}")

@@ -11,10 +11,8 @@ usage: replay_round_trip.py SITE_DIR SECONDS  (run from the native build folder)
 import os
 import re
 import tempfile
-import time
 
 import browser as b
-import replay_support as r
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
@@ -44,30 +42,15 @@ def drag(driver, canvas, offsets):
     chain.release().perform()
 
 
-def touch(driver, points):
-    """One touch: down at the first point (viewport CSS pixels), through the rest, and up."""
-    driver.execute_cdp_cmd("Input.dispatchTouchEvent",
-                           {"type": "touchStart", "touchPoints": [dict(zip("xy", points[0]))]})
-    for x, y in points[1:]:
-        driver.execute_cdp_cmd("Input.dispatchTouchEvent",
-                               {"type": "touchMove", "touchPoints": [{"x": x, "y": y}]})
-    driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
-
-
-def centre(element):
-    box = element.rect
-    return box["x"] + box["width"] / 2, box["y"] + box["height"] / 2
-
-
 def touch_button(driver, canvas, key):
     """A tap on the touch control that stands for key."""
-    touch(driver, [centre(driver.find_element("css selector", f"#touch button[data-key='{key}']"))])
+    b.tap_button(driver, key)
 
 
 def touch_drag(driver, canvas, offsets):
     """A finger down on the canvas, dragged through points offset from its centre, and lifted."""
-    x, y = centre(canvas)
-    touch(driver, [(x + dx, y + dy) for dx, dy in offsets])
+    x, y = b.centre(driver, "#canvas")
+    b.touch(driver, [(x + dx, y + dy) for dx, dy in offsets])
 
 
 # A few hundred frames of play: each step waits for its frame, then acts.
@@ -99,15 +82,14 @@ def play(driver):
     for frame, action, argument in PLAY:
         b.wait_for_frames(driver, frame)
         action(driver, canvas, argument)
-    b.wait_for("the last input in the recording", lambda: r.last_frame(
+    b.wait_for("the last input in the recording", lambda: b.last_frame(
         b.game(driver, "recording()")) >= PLAY[-1][0], 30)
     return b.game(driver, "recording()")
 
 
 def saved_recording(driver, folder):
     """The file "Save recording" downloads: its name and its text."""
-    # Chromium makes the folder only once the download is under way, which may be after the
-    # first look for the file.
+    # Made here: Chromium makes it only when the download begins, after the first look for it.
     os.makedirs(folder, exist_ok=True)
     driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                            {"behavior": "allow", "downloadPath": folder})
@@ -118,9 +100,16 @@ def saved_recording(driver, folder):
         return names[0] if names else None
 
     name = b.wait_for("the download", downloaded, 30)
-    time.sleep(0.2)  # a finished download is renamed after its last write
-    with open(os.path.join(folder, name), encoding="utf-8") as file:
-        return name, file.read()
+    expected = b.game(driver, "recording()")
+
+    def complete():
+        # A finished download is renamed after its last write; the text is whole when it is the
+        # recording the page holds.
+        with open(os.path.join(folder, name), encoding="utf-8") as file:
+            text = file.read()
+        return (text,) if text == expected else None
+
+    return name, b.wait_for("the whole download", complete, 30)[0]
 
 
 def test(site):
@@ -149,20 +138,20 @@ def test(site):
         with open(path, "w", encoding="utf-8") as file:
             file.write(recording)
         games = [("the page's game", path, recording, link),
-                 ("the desktop game", r.DESKTOP_GAME, None, None)]
+                 ("the desktop game", b.DESKTOP_GAME, None, None)]
         for what, input_path, text, game_link in games:
             if text is None:
                 with open(input_path, encoding="utf-8") as file:
                     text = file.read()
                 open_page = base + "index.html"
-                r.open_fresh(driver, open_page)
+                b.open_fresh(driver, open_page)
                 b.wait_for_state(driver, "playing")
-                game_link = r.link_for(driver, text)
-            frame = r.last_frame(text) + FRAMES_PAST_LAST_EVENT
-            previous, native, native_frames, native_angle = r.native_frame(input_path, frame,
+                game_link = b.link_for(driver, text)
+            frame = b.last_frame(text) + FRAMES_PAST_LAST_EVENT
+            previous, native, native_frames, native_angle = b.native_frame(input_path, frame,
                                                                            folder)
-            web, web_frames, web_angle = r.stopped_link_frame(driver, game_link, frame)
-            r.compare_with_native(f"{what} at frame {frame}", web, previous, native)
+            web, web_frames, web_angle = b.stopped_link_frame(driver, game_link, frame)
+            b.compare_with_native(f"{what} at frame {frame}", web, previous, native)
             b.check(web_frames == native_frames == frame,
                     f"{what}: frame {web_frames} in the page, {native_frames} on the desktop")
             b.check(web_angle == native_angle,
@@ -170,8 +159,7 @@ def test(site):
             b.check(b.game(driver, "recording()") == text,
                     f"{what}: the replay recorded another text than it replayed:\n"
                     f"{b.game(driver, 'recording()')}")
-            errors = b.console_errors(driver)
-            b.check(not errors, f"{what}: console errors: " + "; ".join(errors))
+            b.check_no_console_errors(driver, what)
 
 
 b.run(test)

@@ -88,8 +88,7 @@ def check_controls(site):
         load_playing(page, f"{base}index.html")
         expect(page, "a reload after a replay's m", False, on)
 
-        errors = b.console_errors(page)
-        b.check(not errors, "console errors: " + "; ".join(errors))
+        b.check_no_console_errors(page)
 
 
 # How the audio fails, the browser's flags, and whether the page must be told before a gesture.
@@ -117,8 +116,7 @@ def check_no_output(site):
             b.wait_for_frames(page, frame + 30)
             b.wait_for(f"{what}: the shot listed",
                        lambda: any(event[1] == "shot" for event in b.game(page, "soundEvents()")))
-            errors = b.console_errors(page)
-            b.check(not errors, f"{what}: console errors: " + "; ".join(errors))
+            b.check_no_console_errors(page, what)
             print(f"{what}: plays on silently, saying {note!r}")
 
 
@@ -137,8 +135,7 @@ def check_first_tap(site):
         page.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
         b.wait_for("the sound to start after a tap",
                    lambda: b.game(page, "soundOutput()") == "playing", 30)
-        errors = b.console_errors(page)
-        b.check(not errors, "a tap: console errors: " + "; ".join(errors))
+        b.check_no_console_errors(page, "a tap")
 
 
 def test(site):

@@ -17,7 +17,6 @@ import subprocess
 import tempfile
 
 import browser as b
-import replay_support
 
 TOLERANCE = 0.001      # pan and gain; the frame and the effect must be exact
 SECONDS_PER_CASE = 300 # 900 frames at the 3 a second a loaded 2-core machine may give
@@ -73,7 +72,7 @@ def address(page, base, recording, query, fragment):
         query = f"input=games/{os.path.basename(recording)}&{query}"
         return f"{base}index.html?{query}#{fragment}"
     with open(recording) as text:
-        link = replay_support.link_for(page, text.read())
+        link = b.link_for(page, text.read())
     page_address, code = link.split("#", 1)
     return f"{page_address}?{query}#{code}&{fragment}"
 
@@ -86,13 +85,13 @@ def page_events(page, base, recording, frame, how):
     """The page's events and the sounds it started, once it has reached frame as asked."""
     extra = "".join(part for part in how.split() if part.startswith("&"))
     if how == "jump":
-        replay_support.open_fresh(page, address(page, base, recording, extra, f"jump={frame}"))
+        b.open_fresh(page, address(page, base, recording, extra, f"jump={frame}"))
         b.wait_for(f"the jump to frame {frame}", lambda: b.game(page, "jumpedTo") == frame,
                    SECONDS_PER_CASE)
         b.check(b.game(page, "replay.paused()"), "the replay did not pause where it landed")
         return sounds(page)
     speed = int(how.split()[1])
-    replay_support.open_fresh(page, address(page, base, recording, "fps=1000" + extra,
+    b.open_fresh(page, address(page, base, recording, "fps=1000" + extra,
                                             f"frames={frame}"))
     b.wait_for_state(page, "playing")
     page.evaluate(f"spintunnel.replay.setSpeed({speed});")
@@ -148,8 +147,7 @@ def test(site):
                 heard_after_landing(page, what, len(web))
             elif "sound=off" not in how:
                 b.check(starts > 0, f"{what}: the page started no sound")
-            errors = b.console_errors(page)
-            b.check(not errors, f"{what}: console errors: " + "; ".join(errors))
+            b.check_no_console_errors(page, what)
 
 
 b.run(test)

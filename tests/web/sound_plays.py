@@ -44,8 +44,7 @@ def test(site):
             frame = b.game(page, "frameCount()")
             b.wait_for_frames(page, frame + FRAMES_AFTER)
             b.check(b.state(page) == "playing", f"{what}: the page is {b.state(page)}")
-            errors = b.console_errors(page)
-            b.check(not errors, f"{what}: console errors: " + "; ".join(errors))
+            b.check_no_console_errors(page, what)
             print(f"{b.engine} {what}: plays on; sound {output}{', ' + repr(note) if note else ''}")
 
 

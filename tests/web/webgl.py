@@ -3,9 +3,9 @@ cannot draw with WebGL and what to try, no frame is attempted and the console ha
 a running game loses its WebGL context, it stops with a message and a button that starts a new
 game."""
 
-import time
-
 import browser as b
+
+BROWSER_FRAMES = 30  # animation frames the page must sit through without a game frame
 
 NO_WEBGL = ("This browser cannot draw with WebGL, which the game needs. Turn on hardware "
             "acceleration in the browser's settings (or WebGL, if it was turned off), or try "
@@ -19,15 +19,17 @@ def test(site):
         driver.get(base)
         b.wait_for_state(driver, "failed", 60)
         b.check(b.status_line(driver) == NO_WEBGL, f"status line: {b.status_line(driver)!r}")
-        # Long enough for the runtime to load and, were it to start, for frames to run.
+        # The runtime loads, and then the browser draws animation frames in which a game that had
+        # started would have stepped: none did, and the game never ran its first frame.
         b.wait_for("the runtime to load", lambda: driver.execute_script(
             "return typeof Module._spintunnelFrameCount === 'function' && "
             "Module.calledRun === true;"), 60)
-        time.sleep(1)
-        b.check(b.game(driver, "loopFrames") == 0 and b.game(driver, "frameCount()") == 0,
-                "frames ran without WebGL")
-        errors = b.console_errors(driver)
-        b.check(not errors, "console errors without WebGL: " + "; ".join(errors))
+        b.wait_for_browser_frames(driver, BROWSER_FRAMES)
+        b.check(b.game(driver, "animationFrames") == 0 and b.game(driver, "loopFrames") == 0
+                and b.game(driver, "frameCount()") == 0,
+                f"the game's main loop ran without WebGL: {b.game(driver, 'animationFrames')} "
+                f"animation frames, frame {b.game(driver, 'frameCount()')}")
+        b.check_no_console_errors(driver, "without WebGL")
 
     with b.session(site) as (driver, base):
         driver.get(base)
@@ -40,12 +42,9 @@ def test(site):
         b.check(again.is_displayed() and again.text == "Start again",
                 f"the button after a lost context: {again.text!r}")
         frame = b.game(driver, "frameCount()")
-        b.wait_for("a few animation frames", lambda: driver.execute_script(
-            "return new Promise((done) => requestAnimationFrame(() => "
-            "requestAnimationFrame(() => done(true))));"), 10)
+        b.wait_for_browser_frames(driver, BROWSER_FRAMES)
         b.check(b.game(driver, "frameCount()") == frame, "frames still run without a context")
-        errors = b.console_errors(driver)
-        b.check(not errors, "console errors after losing the context: " + "; ".join(errors))
+        b.check_no_console_errors(driver, "after losing the context")
         again.click()
         b.wait_for_state(driver, "playing")
         b.wait_for_frames(driver, 5)

@@ -236,16 +236,24 @@ void printStats(const std::vector<double>& milliseconds, const std::vector<doubl
                 pace.longestIntervalMs);
 }
 
-// With pacing: how often the schedule had to start again, and how many frames' own work was
-// longer than a whole interval, which no pacing can make up for.
+// With pacing: how often the schedule had to start again, how many frames' own work was longer
+// than a whole interval, which no pacing can make up for, and the pace over the frames the machine
+// did not stall.
 void printPacing(std::uint64_t overruns, const std::vector<double>& milliseconds,
-                 int framesPerSecond) {
+                 const std::vector<double>& startMs, const std::vector<double>& lateMs,
+                 const std::vector<bool>& restarted, int framesPerSecond) {
     const double intervalMs = 1000.0 / framesPerSecond;
     const auto longer = std::count_if(milliseconds.begin(), milliseconds.end(),
                                       [&](double ms) { return ms > intervalMs; });
     std::printf("paced_fps %d\npacer_overruns %llu\nframes_longer_than_interval %lld\n",
                 framesPerSecond, static_cast<unsigned long long>(overruns),
                 static_cast<long long>(longer));
+    // Late by more than a tenth of an interval: more than any sleep on an idle machine wakes late.
+    const UnstalledPace pace = UnstalledPace::of(startMs, lateMs, restarted, intervalMs / 10);
+    std::printf("stalls %zu\nstalled_ms %.3f\nunstalled_ms %.3f\nunstalled_fps %.2f\n"
+                "unstalled_interval_p99_ms %.3f\n",
+                pace.stalls, pace.stalledMs, pace.countedMs, pace.framesPerSecond,
+                pace.p99IntervalMs);
 }
 
 // "FRAME MS" lines, so a run's pace can be studied frame by frame and runs compared.
@@ -351,16 +359,24 @@ int main(int argc, char** argv) {
 
     std::vector<double> frameMilliseconds;
     std::vector<double> startMilliseconds;
+    std::vector<double> lateMilliseconds; // how long after it was due each frame started
+    std::vector<bool> restartedSchedule;  // whether the frame was late and started it again
     frameMilliseconds.reserve(static_cast<std::size_t>(options.frames));
     startMilliseconds.reserve(static_cast<std::size_t>(options.frames));
     long glErrors = 0;
     std::uint64_t overrunsBeforeStats = 0;
     for (std::int32_t frame = 1; frame <= options.frames; ++frame) {
+        double lateMs = 0;
+        bool restarted = false;
         if (pacer) {
             if (frame == options.statsFrom) {
                 overrunsBeforeStats = pacer->overruns();
             }
+            const std::uint64_t overrunsBefore = pacer->overruns();
             pacer->waitForFrame();
+            lateMs = std::chrono::duration<double, std::milli>(clock.now() - pacer->lastDeadline())
+                         .count();
+            restarted = pacer->overruns() != overrunsBefore;
         }
         script.applyBefore(frame, game);
         const bool profiled = frame >= options.profileFirst && frame <= options.profileLast;
@@ -397,6 +413,8 @@ int main(int argc, char** argv) {
             frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(drawn).count());
             startMilliseconds.push_back(
                 std::chrono::duration<double, std::milli>(start.time_since_epoch()).count());
+            lateMilliseconds.push_back(lateMs);
+            restartedSchedule.push_back(restarted);
         }
         if (options.checkGlErrors) {
             glErrors += countGlErrors(frame, glErrors);
@@ -407,6 +425,7 @@ int main(int argc, char** argv) {
         printStats(frameMilliseconds, startMilliseconds);
         if (pacer) {
             printPacing(pacer->overruns() - overrunsBeforeStats, frameMilliseconds,
+                        startMilliseconds, lateMilliseconds, restartedSchedule,
                         options.game.framesPerSecond);
         }
     }

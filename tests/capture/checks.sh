@@ -2,11 +2,14 @@
 # Variables set here are read by the tests that source this file.
 # shellcheck disable=SC2034
 
-# Shared by the capture tool's tests: a private X server, a deadline on everything, clean-up of
-# every process a test starts, simple checks, and the few pixel and GL-trace measurements the tests
-# make. A test sources this file and calls `capture_test_setup SECONDS "$@"` before anything else.
+# The capture tool's tests: their private X server, deadlines and clean-up come from the one Xvfb
+# harness (tests/support/xvfb.sh); here are the runs of the capture tool, simple checks that count
+# failures, and the few pixel and GL-trace measurements the tests make. A test sources this file
+# and calls `capture_test_setup SECONDS "$@"` before anything else.
 
-set -euo pipefail
+# shellcheck source=../support/xvfb.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
+set -e
 
 CAPTURE_TEST_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 readonly CAPTURE_TEST_DIR
@@ -15,87 +18,20 @@ readonly WINDOW_HEIGHT=480
 readonly RUN_DEADLINE=120 # seconds for any one run of the game or the capture tool
 
 # ---------------------------------------------------------------------------------------------
-# Setup, deadlines and clean-up
+# Setup
 
-# Arguments after SECONDS: the capture tool, then the live game. Re-runs the calling script under
-# an X server of its own; timeout puts that server, the script and everything it starts in one
-# process group and ends all of them if the test outlives SECONDS.
+# capture_test_setup SECONDS CAPTURE_TOOL GAME: the test's budget, its tools, an X server of its
+# own, and WORK, the folder its files go in (kept when it fails).
 capture_test_setup() {
-    local deadline=$1
+    rr_begin "$1"
     shift
-    if [[ -z ${CAPTURE_TEST_UNDER_XVFB:-} ]]; then
-        local tool
-        for tool in xvfb-run timeout perl awk convert identify cmp apitrace xdotool; do
-            if ! command -v "$tool" >/dev/null; then
-                echo "SKIP: $tool is not installed" >&2
-                exit 77
-            fi
-        done
-        local status=0
-        CAPTURE_TEST_UNDER_XVFB=1 timeout --kill-after=10 "$deadline" \
-            xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@" || status=$?
-        if ((status == 124 || status == 137)); then
-            echo "FAIL: the test ran past its deadline of ${deadline}s" >&2
-        fi
-        exit "$status"
-    fi
+    rr_require_tools perl awk identify cmp apitrace
     CAPTURE=${1:?usage: $0 CAPTURE_TOOL GAME}
     GAME=${2:?usage: $0 CAPTURE_TOOL GAME}
     [[ -x $CAPTURE && -x $GAME ]] || die "not executable: $CAPTURE or $GAME"
     [[ -r texture1.rgb && -r texture2.rgb ]] || die "run from the build folder: no textures in $PWD"
-    WORK=$(mktemp -d "${TMPDIR:-/tmp}/spintunnel-capture-test.XXXXXX")
-    STARTED_GROUPS=()
-    trap cleanup EXIT
-    trap 'exit 143' TERM INT
-}
-
-# Ends every process group this test started, then removes its files. Set KEEP_WORK=1 to keep them
-# for a look after a failure.
-cleanup() {
-    local group
-    for group in "${STARTED_GROUPS[@]}"; do
-        kill -TERM -- "-$group" 2>/dev/null || true
-    done
-    # A traced program flushes its trace before it goes; give it a while, then insist.
-    local deadline=$((SECONDS + 10))
-    for group in "${STARTED_GROUPS[@]}"; do
-        wait "$group" 2>/dev/null || true
-        while group_alive "$group" && ((SECONDS < deadline)); do
-            sleep 0.1
-        done
-        kill -KILL -- "-$group" 2>/dev/null || true
-    done
-    if [[ -n ${KEEP_WORK:-} ]]; then
-        echo "files kept in $WORK"
-    else
-        rm -rf "$WORK"
-    fi
-}
-
-# group_alive PGID: a process of that group is still running (one that has ended does not count).
-group_alive() {
-    ps -e -o pgid=,stat= | awk -v group="$1" '$1 == group && $2 !~ /^Z/ { alive = 1 }
-                                              END { exit !alive }'
-}
-
-# Starts a command in the background in a process group of its own, so that clean-up can end it and
-# whatever it started (apitrace starts the traced program as a child). Sets STARTED_PID.
-start_in_background() {
-    setsid "$@" &
-    STARTED_PID=$!
-    STARTED_GROUPS+=("$STARTED_PID")
-}
-
-# Waits up to SECONDS for a background process to end; sets STARTED_STATUS to its exit status.
-wait_with_deadline() {
-    local pid=$1 seconds=$2
-    local deadline=$((SECONDS + seconds))
-    while kill -0 "$pid" 2>/dev/null; do
-        ((SECONDS < deadline)) || die "process $pid still running after ${seconds}s"
-        sleep 0.1
-    done
-    STARTED_STATUS=0
-    wait "$pid" || STARTED_STATUS=$?
+    WORK=$RR_WORK
+    rr_start_display
 }
 
 # run_capture NAME ARGS...: one run of the capture tool; status in RUN_STATUS, output in
@@ -123,8 +59,7 @@ run_capture_traced() {
 FAILURES=0
 
 die() {
-    echo "FAIL: $*" >&2
-    exit 1
+    rr_fail "$@"
 }
 
 # check DESCRIPTION COMMAND...: the command's success is the check's.
@@ -161,11 +96,9 @@ differ() {
 }
 
 finish() {
-    if ((FAILURES > 0)); then
-        echo "$FAILURES check(s) failed" >&2
-        exit 1
-    fi
+    ((FAILURES == 0)) || rr_fail "$FAILURES check(s) failed"
     echo "all checks passed"
+    rr_pass
 }
 
 # ---------------------------------------------------------------------------------------------
