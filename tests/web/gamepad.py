@@ -15,6 +15,8 @@ STOP_FRAME = 70
 SCRIPT = [
     (10, {"button": 14, "down": True}, "z"),   # d-pad left
     (14, {"button": 14, "down": False}, None),
+    (16, {"button": 15, "down": True}, "x"),   # d-pad right
+    (18, {"button": 15, "down": False}, None),
     (20, {"button": 13, "down": True}, "c"),   # d-pad down
     (22, {"button": 13, "down": False}, None),
     (25, {"axis": 0, "value": 0.9}, "x"),      # stick right
