@@ -34,14 +34,21 @@ capture_test_setup() {
     rr_start_display
 }
 
-# run_capture NAME ARGS...: one run of the capture tool; status in RUN_STATUS, output in
+# run_program NAME PROGRAM ARGS...: one run with a deadline; status in RUN_STATUS, output in
 # $WORK/NAME.out and $WORK/NAME.err.
+run_program() {
+    local name=$1 program=$2
+    shift 2
+    RUN_STATUS=0
+    timeout --kill-after=5 "$RUN_DEADLINE" "$program" "$@" \
+        >"$WORK/$name.out" 2>"$WORK/$name.err" || RUN_STATUS=$?
+}
+
+# run_capture NAME ARGS...: one run of the capture tool.
 run_capture() {
     local name=$1
     shift
-    RUN_STATUS=0
-    timeout --kill-after=5 "$RUN_DEADLINE" "$CAPTURE" "$@" \
-        >"$WORK/$name.out" 2>"$WORK/$name.err" || RUN_STATUS=$?
+    run_program "$name" "$CAPTURE" "$@"
 }
 
 # run_capture_traced NAME ARGS...: the same under apitrace, which writes $WORK/NAME.trace.

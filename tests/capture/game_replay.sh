@@ -13,13 +13,11 @@ readonly MALFORMED=$CAPTURE_TEST_DIR/inputs/malformed.txt
 QUIT_FRAME=$(awk '$2 == "key" && $3 == "q" { print $1 }' "$RECORDING")
 readonly QUIT_FRAME
 
-# run_game NAME ARGS...: the game itself, with a deadline; status in RUN_STATUS.
+# run_game NAME ARGS...: the game itself.
 run_game() {
     local name=$1
     shift
-    RUN_STATUS=0
-    timeout --kill-after=5 "$RUN_DEADLINE" "$GAME" "$@" \
-        >"$WORK/$name.out" 2>"$WORK/$name.err" || RUN_STATUS=$?
+    run_program "$name" "$GAME" "$@"
 }
 
 # --- refusals: nothing is drawn, so no window may appear
