@@ -52,6 +52,7 @@ namespace {
 Game* webGame = nullptr;            // not owned; lives until the page goes
 StepScheduler* scheduler = nullptr; // not owned; lives until the page goes
 GameSound* webSound = nullptr;      // not owned; lives until the page goes, null until it starts
+bool shellReady = false;            // the window, its GL and the callbacks are set up
 
 // The page's recording, which spintunnel.recording() reads back.
 constexpr const char* kRecordingPath = "/recording.txt";
@@ -146,6 +147,34 @@ EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelShotsInFlight() {
 }
 }
 
+// The page's own controls (its touch buttons, a gamepad, full screen) come in here, and take the
+// road a key or the mouse takes through GLUT: stamped with their frame, recorded, then handled.
+// Nothing reaches the game before its window and callbacks are set up. A key's mouse position is
+// neither recorded nor read by the game.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void spintunnelKey(std::int32_t key) {
+    if (shellReady) {
+        dispatchInput({0, InputEvent::Kind::Key, key, 0, 0, 0});
+    }
+}
+EMSCRIPTEN_KEEPALIVE void spintunnelMouse(std::int32_t button, std::int32_t state, std::int32_t x,
+                                          std::int32_t y) {
+    if (shellReady) {
+        dispatchInput({0, InputEvent::Kind::Mouse, button, state, x, y});
+    }
+}
+EMSCRIPTEN_KEEPALIVE void spintunnelMotion(std::int32_t x, std::int32_t y) {
+    if (shellReady) {
+        dispatchInput({0, InputEvent::Kind::Motion, 0, 0, x, y});
+    }
+}
+EMSCRIPTEN_KEEPALIVE void spintunnelReshape(std::int32_t width, std::int32_t height) {
+    if (shellReady) {
+        Game::reshape(width, height);
+    }
+}
+}
+
 int runWebGame(int argc, char** argv) {
     static Game game;
     webGame = &game;
@@ -180,6 +209,7 @@ int runWebGame(int argc, char** argv) {
     glutIdleFunc(nullptr);
     // A desktop window is reshaped when it first shows; a canvas never is, so once here.
     Game::reshape(Game::kWindowWidth, Game::kWindowHeight);
+    shellReady = true;
     emscripten_set_main_loop(animationFrame, 0, true);
     return 0;
 }

@@ -21,7 +21,7 @@
     if (width < 1 || height < 1 || (canvas.width === width && canvas.height === height)) return;
     canvas.width = width;
     canvas.height = height;
-    if (GLUT.reshapeFunc) getWasmTableEntry(GLUT.reshapeFunc)(width, height);
+    if (typeof Module._spintunnelReshape === 'function') Module._spintunnelReshape(width, height);
   }
 
   button.addEventListener('click', function() {

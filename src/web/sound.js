@@ -91,13 +91,22 @@
     note.textContent = '';
   }
 
-  // Emscripten's OpenAL keeps the Web Audio context of the one OpenAL context the game makes.
-  function audioContext() {
-    return typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
+  // The game's OpenAL plays through a Web Audio context of its own making. The page keeps the one it
+  // makes by handing the runtime the browser's own constructor, which notes each context it builds,
+  // so it never has to look inside the runtime for it.
+  let madeContext = null;
+  const BrowserAudioContext = window.AudioContext || window.webkitAudioContext;
+  if (BrowserAudioContext) {
+    window.AudioContext = class extends BrowserAudioContext {
+      constructor(...options) {
+        super(...options);
+        madeContext = this;
+      }
+    };
   }
 
   Module.soundOutputOpened = (opened) => {
-    const context = opened ? audioContext() : null;
+    const context = opened ? madeContext : null;
     if (!context) {
       noOutput();
       return;
@@ -111,7 +120,7 @@
   // Deadline from the first gesture: the context may take the next one (a touch's end after its
   // start) to start.
   function gesture() {
-    const context = audioContext();
+    const context = madeContext;
     if (!context || output !== 'waiting') return;
     context.resume().catch(noOutput);
     if (startTimer === null) {
