@@ -34,11 +34,11 @@ run_capture capture-bad --frames 10 --fps 1001
 check "the capture tool refuses --fps 1001 with status 2" exited_with 2
 
 # --- the capture tool at 30 frames a second: over the time the machine did not stall (the tool
-# leaves out each gap of more than two intervals beyond one interval, since a late frame restarts
-# the schedule and is never caught up), the rate within 1 % and the 99th percentile of the
-# intervals between frame starts within 1.15 x 33.3 ms. The first 30 frames are left out: the
-# software renderer compiles its shaders in them. A run with less than LEAST_COUNTED_MS left after
-# the stalls says too little and is run again.
+# leaves out each frame that started more than a tenth of an interval after it was due, and the
+# time a late frame lost by starting the schedule again), the rate within 1 % and the 99th
+# percentile of the intervals between frame starts within 1.15 x 33.3 ms. The first 30 frames are
+# left out: the software renderer compiles its shaders in them. A run with less than
+# LEAST_COUNTED_MS left after the stalls says too little and is run again.
 readonly PACED_FPS=30
 readonly LEAST_COUNTED_MS=5000
 load() { awk '{ printf "load average %s", $1 }' /proc/loadavg; printf ' on %s processors' "$(nproc)"; }
