@@ -7,20 +7,7 @@ neither scrolls the page. The mouse, on the canvas shown smaller, is mapped to g
 import browser as b
 
 SPIN_DEGREES_PER_FRAME = b.SPIN_DEGREES_PER_FRAME
-# The shots in flight after every game frame, kept by the page itself: a shot lives 50 steps at
-# most, less than a second, which a test polling from outside can miss on a busy machine.
-WATCH_SHOTS = """
-window.shotsAfterFrame = [];
-const shell = Module.postMainLoop;
-Module.postMainLoop = () => {
-  shell();
-  const frame = spintunnel.frameCount();
-  const log = window.shotsAfterFrame;
-  if (log.length === 0 || log[log.length - 1][0] !== frame) {
-    log.push([frame, spintunnel.shotsInFlight()]);
-  }
-};
-"""
+
 # (width, height, device pixels per CSS pixel) of the viewports the page must fit.
 VIEWPORTS = [(320, 568, 2), (390, 844, 3), (1200, 900, 1)]
 
@@ -65,15 +52,12 @@ def tap(driver, x, y):
     b.touch(driver, [(x, y)])
 
 
-def shots_log(driver):
-    """[frame, shots in flight] after each game frame since WATCH_SHOTS went in."""
-    return driver.execute_script("return window.shotsAfterFrame;")
-
-
-def shots_fired(log, after_frame):
-    """Frames after after_frame in which a new shot went out: the count in flight rose."""
-    later = [entry for entry in log if entry[0] >= after_frame]
-    return [frame for (_, before), (frame, now) in zip(later, later[1:]) if now > before]
+def shots_fired(driver, after_frame):
+    """The frames after after_frame in which the game fired a shot, as its sound heard them: a
+    shot is heard in the step it is fired, even one that hits an orb in that same step and so is
+    never seen in flight."""
+    return [event[0] for event in b.game(driver, "soundEvents()")
+            if event[1] == "shot" and event[0] > after_frame]
 
 
 def left_button_recorded(driver):
@@ -117,11 +101,10 @@ def test(site):
         stopped = b.steady(driver, "spinAngle()")
         b.check(stopped % SPIN_DEGREES_PER_FRAME == 0, f"spin angle {stopped} after whole turns")
 
-        driver.execute_script(WATCH_SHOTS)
-        b.check(b.game(driver, "shotsInFlight()") == 0, "a shot before firing")
+        b.check(not shots_fired(driver, 0), "a shot before firing")
         tapped_at = b.game(driver, "frameCount()")
         b.tap_button(driver, " ")
-        b.wait_for("a shot", lambda: shots_fired(shots_log(driver), tapped_at), 30)
+        b.wait_for("a shot", lambda: shots_fired(driver, tapped_at), 30)
         b.tap_button(driver, "t")
         b.wait_for("texturing off", lambda: b.game(driver, "texturing()") == 0, 30)
 
@@ -145,13 +128,13 @@ def test(site):
                 f"{b.game(driver, 'spinAngle()')}")
         b.check(left_button_recorded(driver) == buttons,
                 f"the drag pressed the left button: {left_button_recorded(driver)[len(buttons):]}")
-        fired = shots_fired(shots_log(driver), drag_from)
+        fired = shots_fired(driver, drag_from)
         b.check(not fired, f"the drag fired: shots went out after frames {fired}")
 
         # A tap on the canvas fires and turns nothing.
         tapped_at = b.game(driver, "frameCount()")
         tap(driver, shape["left"] + 100, middle_y)
-        b.wait_for("a shot from a tap", lambda: shots_fired(shots_log(driver), tapped_at), 30)
+        b.wait_for("a shot from a tap", lambda: shots_fired(driver, tapped_at), 30)
         pressed = [line.split()[3] for line in left_button_recorded(driver)[len(buttons):]]
         b.check(pressed == ["down", "up"], f"the tap pressed and let go of the left button "
                 f"{pressed}, not once")
