@@ -65,7 +65,7 @@ int runGame(int argc, char** argv) {
     if (!options.takeSoundFrom(std::getenv("SPINTUNNEL_SOUND"), optionError) ||
         !options.parse(argc, argv, std::getenv("SPINTUNNEL_FPS"), optionError)) {
         std::fprintf(stderr, "spintunnel: %s\n", optionError.c_str());
-        return GameOptions::kUsageStatus;
+        return Game::kUsageStatus;
     }
     if (options.help) {
         std::fputs(GameOptions::helpText(), stdout);
@@ -77,7 +77,7 @@ int runGame(int argc, char** argv) {
     // A file that cannot be replayed is refused before the window, like a bad option.
     if (!options.replayPath.empty() && !replay.load(options.replayPath, optionError)) {
         std::fprintf(stderr, "spintunnel: %s\n", optionError.c_str());
-        return GameOptions::kUsageStatus;
+        return Game::kUsageStatus;
     }
     static Game game;
     static InputRecorder inputRecorder;
@@ -105,7 +105,8 @@ int runGame(int argc, char** argv) {
     startSound(options, game);
     setReplay(options.replayPath.empty() ? nullptr : &replay);
     if (options.framesPerSecond > 0) {
-        setFramePacer(&framePacer.emplace(options.framesPerSecond, clock));
+        FramePacer& pacer = framePacer.emplace(options.framesPerSecond, clock);
+        setFrameWait([&pacer] { pacer.waitForFrame(); });
     }
     glutMainLoop();
     return 0;

@@ -15,6 +15,8 @@ public:
     static constexpr int kWindowWidth = 640;
     static constexpr int kWindowHeight = 480;
     static constexpr int kQuitStatus = 42;
+    // A front door asked for something it cannot do: a bad option, or an input file it cannot read.
+    static constexpr int kUsageStatus = 2;
 
     Game();
     Game(const Game&) = delete;

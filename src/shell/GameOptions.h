@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sound/GameSound.h"
+
 #include <string>
 
 // What the player chose on the command line, or in SPINTUNNEL_FPS. With no choice at all the game
@@ -8,16 +10,13 @@ struct GameOptions {
     enum class VerticalSync { AsDriverHasIt, On, Off };
     enum class Taken { NotOurs, Taken, Bad };
 
-    static constexpr int kUsageStatus = 2;
-    static constexpr int kDefaultVolume = 80; // of 100
-
     int framesPerSecond = 0; // 0: no pacing
     VerticalSync verticalSync = VerticalSync::AsDriverHasIt;
     bool help = false;
     bool fullScreen = false;
-    std::string replayPath;      // empty: no replay
-    bool sound = false;          // silent unless asked: the game has always been
-    int volume = kDefaultVolume; // 0 .. 100
+    std::string replayPath;                 // empty: no replay
+    bool sound = false;                     // silent unless asked: the game has always been
+    int volume = GameSound::kDefaultVolume; // 0 .. 100
 
     // If argv[i] is --fps or --vsync, reads it with its value (the next word, or after '=') and
     // moves i onto the last word it used. A bad value gives Bad and a one-line error naming it.

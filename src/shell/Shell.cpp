@@ -3,7 +3,6 @@
 #include "render/RenderState.h"
 #include "scene/GameState.h"
 #include "scene/Wrapping.h"
-#include "shell/FramePacer.h"
 #include "shell/Game.h"
 #include "shell/InputEvent.h"
 #include "shell/InputRecorder.h"
@@ -15,8 +14,8 @@ namespace {
 
 Game* liveGame = nullptr;          // not owned; set before the main loop starts
 InputRecorder* recorder = nullptr; // not owned; null unless the player asked for a recording
-FramePacer* pacer = nullptr;       // not owned; null while frames run back to back
 InputScript* replay = nullptr;     // not owned; null unless a recording is being replayed
+std::function<void()> frameWait;   // empty while frames run back to back
 std::function<void()> stepWatcher;
 std::function<void(const InputEvent&)> inputWatcher;
 
@@ -36,8 +35,8 @@ void dispatch(InputEvent event) {
 // event takes the same path as the player's own, just before the frame it is stamped with, so a
 // game recorded while it replays records the same file.
 void pacedFrame() {
-    if (pacer != nullptr) {
-        pacer->waitForFrame();
+    if (frameWait) {
+        frameWait();
     }
     if (replay != nullptr) {
         replay->applyBefore(wrappingIncrement(frameCount), dispatch);
@@ -97,8 +96,8 @@ void registerCallbacks(Game& game) {
     glutPassiveMotionFunc(onMotion);
 }
 
-void setFramePacer(FramePacer* framePacer) {
-    pacer = framePacer;
+void setFrameWait(std::function<void()> wait) {
+    frameWait = std::move(wait);
 }
 
 void setInputRecorder(InputRecorder* inputRecorder) {

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-class FramePacer;
 class Game;
 class InputRecorder;
 class InputScript;
@@ -15,9 +14,9 @@ void openWindow(int* argc, char** argv);
 // Routes GLUT's callbacks to the game. The game must outlive the main loop.
 void registerCallbacks(Game& game);
 
-// Every frame the callbacks draw waits for the pacer first; null runs them back to back. The pacer
-// must outlive the main loop.
-void setFramePacer(FramePacer* framePacer);
+// Every frame the callbacks draw first waits in wait (the desktop's pacer, for --fps); empty runs
+// them back to back.
+void setFrameWait(std::function<void()> wait);
 
 // Every input the callbacks receive is recorded there first; null records nothing. The recorder
 // must outlive the main loop.

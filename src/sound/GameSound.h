@@ -16,6 +16,8 @@ public:
     // The key that mutes and unmutes, in every front door that has sound. The game itself ignores
     // it, so a recording that holds it replays the same course with sound or without.
     static constexpr unsigned char kMuteKey = 'm';
+    // The level a player gets without asking for another, of 100.
+    static constexpr int kDefaultVolume = 80;
 
     // player may be null: silent, events only.
     GameSound(const SceneList& scene, const ShotController& shots, const EnemySpawner& enemies,

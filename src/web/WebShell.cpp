@@ -3,14 +3,13 @@
 #include "render/RenderState.h"
 #include "scene/GameState.h"
 #include "shell/Game.h"
-#include "shell/GameOptions.h"
 #include "shell/InputEvent.h"
 #include "shell/Shell.h"
-#include "shell/StepScheduler.h"
 #include "sound/GameSound.h"
 #include "sound/OpenAlPlayer.h"
-#include "web/LegacyGl.h"
+#include "web/StepScheduler.h"
 #include "web/WebReplay.h"
+#include "web/gl/LegacyGl.h"
 
 #include <GL/glut.h>
 #include <emscripten.h>
@@ -84,7 +83,7 @@ void startSound(Game& game) {
     pageSoundOutputOpened(player ? 1 : 0);
     static GameSound sound(game.scene(), game.shots(), game.spawner(), std::move(player));
     webSound = &sound;
-    sound.setLevel(static_cast<float>(GameOptions::kDefaultVolume) / 100.0f);
+    sound.setLevel(static_cast<float>(GameSound::kDefaultVolume) / 100.0f);
     sound.setMuted(pageSoundMuted() != 0);
     sound.setHidden(pageHidden() != 0);
     webReplay().setAfterStep([](bool audible) {
@@ -192,11 +191,11 @@ int runWebGame(int argc, char** argv) {
     std::string error;
     if (argc > 1 && !replay.load(argv[1], error)) {
         std::fprintf(stderr, "spintunnel: %s\n", error.c_str());
-        return GameOptions::kUsageStatus;
+        return Game::kUsageStatus;
     }
     if (!replay.startRecording(kRecordingPath, error)) {
         std::fprintf(stderr, "spintunnel: %s\n", error.c_str());
-        return GameOptions::kUsageStatus;
+        return Game::kUsageStatus;
     }
     setInputRecorder(&replay.recorder());
 

@@ -124,7 +124,7 @@ TEST(Replay, UnreadableFileIsRefusedBeforeTheWindowOpens) {
         ::testing::internal::CaptureStderr();
         const int status = startGame({"--replay", c.path.string()});
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
-        EXPECT_EQ(status, GameOptions::kUsageStatus);
+        EXPECT_EQ(status, Game::kUsageStatus);
         EXPECT_EQ(gltest::count("glutInit"), 0u);
         EXPECT_EQ(gltest::count("glutCreateWindow"), 0u);
     }

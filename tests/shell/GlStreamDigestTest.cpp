@@ -66,14 +66,14 @@ TEST(GlStreamDigest, PacedGameDrawsTheSame) {
     registerCallbacks(game);
     InstantClock clock;
     FramePacer pacer(60, clock);
-    setFramePacer(&pacer);
+    setFrameWait([&pacer] { pacer.waitForFrame(); });
     gltest::setMode(gltest::Mode::Digest);
     Game::reshape(Game::kWindowWidth, Game::kWindowHeight);
     for (std::int32_t frame = 1; frame <= kFrames; ++frame) {
         script.applyBefore(frame, game);
         gltest::glutCallbacks().idle();
     }
-    setFramePacer(nullptr);
+    setFrameWait({});
     EXPECT_EQ(clock.time, std::chrono::nanoseconds((kFrames - 1) * 1'000'000'000LL / 60))
         << "every frame after the first waited for its turn";
     expectBenchmarkDigest();

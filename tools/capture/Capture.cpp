@@ -39,7 +39,6 @@
 
 namespace {
 
-constexpr int kUsageStatus = 2;
 constexpr int kGlErrorStatus = 3;
 constexpr auto kWindowWait = std::chrono::seconds(10);
 
@@ -301,24 +300,24 @@ int main(int argc, char** argv) {
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
         fail(error);
-        return kUsageStatus;
+        return Game::kUsageStatus;
     }
     InputScript script;
     if (!options.inputPath.empty() && !script.load(options.inputPath, error)) {
         fail(error);
-        return kUsageStatus;
+        return Game::kUsageStatus;
     }
     for (const auto& [frame, path] : options.shots) {
         if (!checkWritable(path, error)) {
             fail(error);
-            return kUsageStatus;
+            return Game::kUsageStatus;
         }
     }
     for (const std::string* path :
          {&options.frameTimesPath, &options.audioPath, &options.soundEventsPath}) {
         if (!path->empty() && !checkWritable(*path, error)) {
             fail(error);
-            return kUsageStatus;
+            return Game::kUsageStatus;
         }
     }
 

@@ -1,4 +1,4 @@
-#include "web/VertexLighting.h"
+#include "web/gl/VertexLighting.h"
 
 #include <algorithm>
 #include <cmath>

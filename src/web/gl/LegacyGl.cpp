@@ -8,15 +8,15 @@
 // not depend on it: each orb wedge and tunnel band has a matrix of its own, and the whole frame
 // still goes in a few dozen draws, split only where a texture or a capability changes.
 
-#include "web/LegacyGl.h"
-#include "web/DrawState.h"
-#include "web/FixedFunctionRenderer.h"
-#include "web/MatrixStack.h"
-#include "web/MipmapChain.h"
-#include "web/SphereMesh.h"
-#include "web/TextureCache.h"
-#include "web/VertexBatcher.h"
-#include "web/VertexLighting.h"
+#include "web/gl/LegacyGl.h"
+#include "web/gl/DrawState.h"
+#include "web/gl/FixedFunctionRenderer.h"
+#include "web/gl/MatrixStack.h"
+#include "web/gl/MipmapChain.h"
+#include "web/gl/SphereMesh.h"
+#include "web/gl/TextureCache.h"
+#include "web/gl/VertexBatcher.h"
+#include "web/gl/VertexLighting.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,4 +1,4 @@
-#include "web/SphereMesh.h"
+#include "web/gl/SphereMesh.h"
 
 #include <gtest/gtest.h>
 

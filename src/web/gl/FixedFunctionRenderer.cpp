@@ -1,4 +1,4 @@
-#include "web/FixedFunctionRenderer.h"
+#include "web/gl/FixedFunctionRenderer.h"
 
 #include <GLES2/gl2.h>
 

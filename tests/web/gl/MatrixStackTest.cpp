@@ -1,4 +1,4 @@
-#include "web/MatrixStack.h"
+#include "web/gl/MatrixStack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/DrawState.h"
+#include "web/gl/DrawState.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "shell/StepScheduler.h"
+#include "web/StepScheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "web/MatrixStack.h"
-#include "web/VertexLighting.h"
+#include "web/gl/MatrixStack.h"
+#include "web/gl/VertexLighting.h"
 
 #include <array>
 #include <cstdint>

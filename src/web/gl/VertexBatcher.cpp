@@ -1,4 +1,4 @@
-#include "web/VertexBatcher.h"
+#include "web/gl/VertexBatcher.h"
 
 void VertexBatcher::setState(const DrawState& state) {
     state_ = state;

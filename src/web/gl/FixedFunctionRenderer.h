@@ -1,8 +1,8 @@
 #pragma once
 
-#include "web/DrawState.h"
-#include "web/MipmapChain.h"
-#include "web/VertexBatcher.h"
+#include "web/gl/DrawState.h"
+#include "web/gl/MipmapChain.h"
+#include "web/gl/VertexBatcher.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "web/TextureCache.h"
+#include "web/gl/TextureCache.h"
 
 #include <algorithm>
 #include <cstring>

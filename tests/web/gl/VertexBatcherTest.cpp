@@ -1,4 +1,4 @@
-#include "web/VertexBatcher.h"
+#include "web/gl/VertexBatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "web/MipmapChain.h"
+#include "web/gl/MipmapChain.h"
 
 #include <algorithm>
 #include <cstddef>
