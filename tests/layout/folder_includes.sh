@@ -1,54 +1,74 @@
 #!/usr/bin/env bash
-# The game's folders stand on one another without loops: the shell on everything, the scene (with
-# the game-wide state) under everything, and no folder below the shell reaching up into it. A header
-# included the wrong way would tie a lower folder to the shell's windows and callbacks.
-# The sound watches the game from beside the shells: no game folder includes it, it includes no
-# shell, and it draws nothing.
+# Every source folder stands only on the folders below it, with no loops. The game (scene, tunnel,
+# enemies, shots, render) knows no platform; the sound watches the game from beside the platforms
+# and draws nothing; the browser's GL subset knows nothing of the game; the desktop shell knows
+# nothing of the browser. A header included the wrong way would tie a lower folder to a platform's
+# windows and callbacks, or one platform to the other's.
 #
 # usage: folder_includes.sh SOURCE_DIR
 set -euo pipefail
 src=${1:?usage: $0 SOURCE_DIR}/src
 [[ -d $src/shell && -d $src/scene ]] || { echo "FAIL: no game sources in $src" >&2; exit 1; }
 
-# "FOLDER INCLUDED_FOLDER" for every project include that crosses folders.
-edges=$(cd "$src" && grep -rHoE '^#include "[a-z]+/' -- * |
-    sed -E 's#^([a-z]+)/[^:]*:\#include "([a-z]+)/$#\1 \2#' | awk '$1 != $2' | sort -u)
-[[ -n $edges ]] || { echo "FAIL: found no includes across folders, which cannot be right" >&2; exit 1; }
-echo "folders and the folders they include:"
-awk '{ a[$1] = a[$1] " " $2 } END { for (f in a) print "  " f ":" a[f] }' <<<"$edges" | sort
+# What each folder may include besides itself. A folder missing here fails the test, so a new
+# folder is placed in the layers before it can include anything.
+game='scene tunnel enemies shots render'
+declare -A may_include=(
+    [scene]=''
+    [tunnel]="$game"
+    [enemies]="$game"
+    [shots]="$game"
+    [render]="$game"
+    [sound]="$game"
+    [shell]="$game sound"
+    [web]="$game sound shell web/gl"
+    [web/gl]=''
+)
+
+# A file's folder, and an include's: the top folder under src, or web/gl for the GL subset.
+folder_of() {
+    case $1 in
+    web/gl/*) echo web/gl ;;
+    *) echo "${1%%/*}" ;;
+    esac
+}
+
+# "FOLDER INCLUDED_FOLDER FILE:LINE" for every project include, from every folder.
+edges=()
+while IFS=: read -r file line include; do
+    included=${include#\#include \"}
+    edges+=("$(folder_of "$file") $(folder_of "$included") $file:$line")
+done < <(cd "$src" && grep -rnoE '^#include "[a-z]+/[A-Za-z0-9_/]*' -- *)
+((${#edges[@]} > 0)) || { echo "FAIL: found no includes at all, which cannot be right" >&2; exit 1; }
 
 status=0
-below_shell=$(awk '$2 == "shell" && $1 != "web"' <<<"$edges")
-if [[ -n $below_shell ]]; then
-    echo "FAIL: folders below the shell include its headers:" >&2
-    (cd "$src" && for folder in $(awk '{ print $1 }' <<<"$below_shell"); do
-        grep -rn '^#include "shell/' -- "$folder"
-    done) >&2
-    status=1
-fi
-game_folders='^(scene|tunnel|enemies|shots|render)$'
-hearing_sound=$(awk -v game="$game_folders" '$2 == "sound" && $1 ~ game' <<<"$edges")
-if [[ -n $hearing_sound ]]; then
-    echo "FAIL: game folders include the sound, which must only watch them:" >&2
-    (cd "$src" && grep -rn '^#include "sound/' -- $(awk '{ print $1 }' <<<"$hearing_sound")) >&2
-    status=1
-fi
-sound_reaching=$(awk '$1 == "sound" && ($2 == "shell" || $2 == "web")' <<<"$edges")
-if [[ -n $sound_reaching ]]; then
-    echo "FAIL: the sound includes a front door's headers:" >&2
-    (cd "$src" && grep -rnE '^#include "(shell|web)/' -- sound) >&2
-    status=1
-fi
+crossing=()
+for edge in "${edges[@]}"; do
+    read -r from to where <<<"$edge"
+    [[ $from == "$to" ]] && continue
+    crossing+=("$from $to")
+    if [[ ! -v may_include[$from] ]]; then
+        echo "FAIL: $where: the folder $from has no place in the layers (tests/layout)" >&2
+        status=1
+    elif [[ " ${may_include[$from]} " != *" $to "* ]]; then
+        echo "FAIL: $where: $from includes $to, which it must not" >&2
+        status=1
+    fi
+done
+echo "folders and the folders they include:"
+printf '%s\n' "${crossing[@]}" | sort -u |
+    awk '{ a[$1] = a[$1] " " $2 } END { for (f in a) print "  " f ":" a[f] }' | sort
+
 if [[ -d $src/sound ]] &&
     (cd "$src" && grep -rnE '#include <GL/|\bgl[A-Z][A-Za-z0-9]*\(|\bglut[A-Z]' -- sound) >&2; then
     echo "FAIL: the sound touches GL or GLUT (above), which only the game's drawing may" >&2
     status=1
 fi
-if ! tsort <<<"$edges" >/dev/null 2>"${TMPDIR:-/tmp}/folder_includes.$$"; then
+if ! printf '%s\n' "${crossing[@]}" | sort -u | tsort >/dev/null 2>"${TMPDIR:-/tmp}/folder_includes.$$"; then
     echo "FAIL: folders include each other in a loop:" >&2
     cat "${TMPDIR:-/tmp}/folder_includes.$$" >&2
     status=1
 fi
 rm -f "${TMPDIR:-/tmp}/folder_includes.$$"
-((status == 0)) && echo "ok: no folder reaches up, and the folders have no loop"
+((status == 0)) && echo "ok: every folder includes only the folders below it, with no loop"
 exit $status
