@@ -34,7 +34,8 @@ const operations = {
   // The body of an async function; its result comes back through JSON, as WebDriver's would.
   async evaluate({ body }) {
     const json = await page.evaluate(
-      `(async () => JSON.stringify((await (async () => { ${body} })()) ?? null))()`);
+      `(async () => JSON.stringify((await (async () => { ${body} })()) ?? null))()`,
+    );
     return JSON.parse(json);
   },
   async click({ selector }) {

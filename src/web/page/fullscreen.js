@@ -2,7 +2,7 @@
 // buffer takes the screen's size, and the game reshapes to it as a desktop window does: the
 // viewport follows and the horizontal field of view widens. Leaving full screen gives the game its
 // 640 x 480 again. Only the picture's size changes: no input and no step is added.
-(function() {
+(function () {
   var WINDOW_WIDTH = 640;
   var WINDOW_HEIGHT = 480;
   var canvas = Module['canvas'];
@@ -24,15 +24,18 @@
     if (typeof Module._spintunnelReshape === 'function') Module._spintunnelReshape(width, height);
   }
 
-  button.addEventListener('click', function() {
-    stage.requestFullscreen({navigationUI: 'hide'}).then(function() {
-      canvas.focus();
-    }).catch(function(error) {
-      console.warn('spintunnel: no full screen: ' + error.message);
-    });
+  button.addEventListener('click', function () {
+    stage
+      .requestFullscreen({ navigationUI: 'hide' })
+      .then(function () {
+        canvas.focus();
+      })
+      .catch(function (error) {
+        console.warn('spintunnel: no full screen: ' + error.message);
+      });
   });
   document.addEventListener('fullscreenchange', resize);
-  window.addEventListener('resize', function() {
+  window.addEventListener('resize', function () {
     if (document.fullscreenElement === stage) resize();
   });
 })();

@@ -3,10 +3,12 @@
 // each input with its frame (and records it), so a game played this way replays like any other.
 // Nothing reaches the game unless it is being played, and nothing while a replay is being watched:
 // live input waits for the replay's last event, as the keys and the mouse do.
-var GAME_MOUSE_LEFT = 0;  // GLUT_LEFT_BUTTON
+/* exported GAME_MOUSE_LEFT, GAME_MOUSE_RIGHT, GAME_MOUSE_DOWN, GAME_MOUSE_UP, sendGameKey,
+   sendGameMouse, sendGameMotion */
+var GAME_MOUSE_LEFT = 0; // GLUT_LEFT_BUTTON
 var GAME_MOUSE_RIGHT = 2; // GLUT_RIGHT_BUTTON
-var GAME_MOUSE_DOWN = 0;  // GLUT_DOWN
-var GAME_MOUSE_UP = 1;    // GLUT_UP
+var GAME_MOUSE_DOWN = 0; // GLUT_DOWN
+var GAME_MOUSE_UP = 1; // GLUT_UP
 
 function gameIsPlaying() {
   var page = window['spintunnel'];

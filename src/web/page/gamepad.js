@@ -3,20 +3,20 @@
 // at that moment would be. Only presses count: releasing a button or letting the stick go back to
 // the middle sends nothing, so a spin goes on until the player stops it (down), just as it does
 // after the spin keys.
-(function() {
+(function () {
   // Button index in the standard mapping, and the key it presses.
   var BUTTON_KEYS = [
     [14, 'z'], // d-pad left: spin left
     [15, 'x'], // d-pad right: spin right
     [13, 'c'], // d-pad down: stop
-    [0, ' '],  // bottom face button: fire
-    [7, ' '],  // right trigger: fire
-    [3, 't'],  // top face button: texturing
+    [0, ' '], // bottom face button: fire
+    [7, ' '], // right trigger: fire
+    [3, 't'], // top face button: texturing
   ];
   // The left stick leans a way once past PRESS and lets go once back inside RELEASE.
   var STICK_PRESS = 0.5;
   var STICK_RELEASE = 0.3;
-  var STICK_KEYS = {left: 'z', right: 'x', down: 'c'};
+  var STICK_KEYS = { left: 'z', right: 'x', down: 'c' };
 
   var pads = {}; // by index: {id, buttons: [pressed...], lean: 'left'|'right'|'down'|null}
   var line = document.getElementById('gamepad');
@@ -32,7 +32,7 @@
   function stickLean(pad, previous) {
     var x = pad.axes[0] || 0;
     var y = pad.axes[1] || 0;
-    var leans = {left: -x, right: x, down: y};
+    var leans = { left: -x, right: x, down: y };
     if (previous && leans[previous] > STICK_RELEASE) return previous;
     var best = null;
     for (var way in leans) {
@@ -51,13 +51,13 @@
       var known = pads[pad.index];
       if (!known || known.id !== pad.id) {
         // A pad's buttons held as it arrives are not presses.
-        known = pads[pad.index] = {id: pad.id, buttons: [], lean: stickLean(pad, null)};
-        BUTTON_KEYS.forEach(function(binding) {
+        known = pads[pad.index] = { id: pad.id, buttons: [], lean: stickLean(pad, null) };
+        BUTTON_KEYS.forEach(function (binding) {
           known.buttons[binding[0]] = pressed(pad.buttons[binding[0]]);
         });
         say('Gamepad connected: ' + pad.id);
       }
-      BUTTON_KEYS.forEach(function(binding) {
+      BUTTON_KEYS.forEach(function (binding) {
         var down = pressed(pad.buttons[binding[0]]);
         if (down && !known.buttons[binding[0]]) sendGameKey(binding[1]);
         known.buttons[binding[0]] = down;
@@ -75,7 +75,7 @@
   }
 
   var pagePreMainLoop = Module['preMainLoop'];
-  Module['preMainLoop'] = function() {
+  Module['preMainLoop'] = function () {
     poll();
     return pagePreMainLoop ? pagePreMainLoop() : undefined;
   };

@@ -2,7 +2,7 @@
 // turn by the mouse arrives one event late and the last move of a gesture never arrives at all.
 // This is its handler with the position after the move, as GLUT gives it. It takes the place of
 // the original before glutInit registers it with the window.
-GLUT.onMousemove = function(event) {
+GLUT.onMousemove = function (event) {
   var lastX = Browser.mouseX;
   var lastY = Browser.mouseY;
   Browser.calculateMouseEvent(event);

@@ -18,6 +18,7 @@
   const MAX_RECORDING_BYTES = 1024 * 1024;
   const SPEEDS = [1, 2, 4, 8];
   // Bytes a text file may hold besides printable ones: tab, newline, carriage return.
+  // eslint-disable-next-line no-control-regex -- control bytes are what it looks for
   const CONTROL_BYTES = /[\u0000-\u0008\u000b\u000c\u000e-\u001f\u007f]/;
 
   const MESSAGES = {
@@ -53,8 +54,9 @@
     if (!/^[A-Za-z0-9_-]*$/.test(code) || code.length % 4 === 1) {
       throw new LinkError(MESSAGES.notBase64url);
     }
-    const binary = atob(code.replace(/-/g, '+').replace(/_/g, '/') +
-                        '==='.slice((code.length + 3) % 4));
+    const binary = atob(
+      code.replace(/-/g, '+').replace(/_/g, '/') + '==='.slice((code.length + 3) % 4),
+    );
     const bytes = new Uint8Array(binary.length);
     for (let at = 0; at < binary.length; at += 1) {
       bytes[at] = binary.charCodeAt(at);
@@ -69,15 +71,17 @@
 
   // Inflates, but stops reading as soon as the result passes the cap.
   async function inflateCapped(bytes) {
-    const reader = new Blob([bytes]).stream()
-      .pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const reader = new Blob([bytes])
+      .stream()
+      .pipeThrough(new DecompressionStream('deflate-raw'))
+      .getReader();
     const chunks = [];
     let size = 0;
     for (;;) {
       let part;
       try {
         part = await reader.read();
-      } catch (error) {
+      } catch {
         throw new LinkError(MESSAGES.notDeflate);
       }
       if (part.done) break;
@@ -101,7 +105,7 @@
     let text;
     try {
       text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-    } catch (error) {
+    } catch {
       throw new LinkError(MESSAGES.notText);
     }
     if (CONTROL_BYTES.test(text)) throw new LinkError(MESSAGES.notText);
@@ -121,7 +125,7 @@
   function recording() {
     try {
       return Module.FS.readFile(RECORDING_PATH, { encoding: 'utf8' });
-    } catch (error) {
+    } catch {
       return ''; // the game has not started yet
     }
   }
@@ -133,8 +137,17 @@
   // spintunnel-YYYYMMDD-HHMMSS.txt, the local time the game started.
   function recordingFileName() {
     const t = startedAt;
-    return 'spintunnel-' + t.getFullYear() + pad(t.getMonth() + 1) + pad(t.getDate()) + '-' +
-      pad(t.getHours()) + pad(t.getMinutes()) + pad(t.getSeconds()) + '.txt';
+    return (
+      'spintunnel-' +
+      t.getFullYear() +
+      pad(t.getMonth() + 1) +
+      pad(t.getDate()) +
+      '-' +
+      pad(t.getHours()) +
+      pad(t.getMinutes()) +
+      pad(t.getSeconds()) +
+      '.txt'
+    );
   }
 
   // --- A link's recording goes into the file system, checked, before the game may start.
@@ -144,14 +157,19 @@
     Module.arguments.push(LINK_PATH);
     Module.preRun.push(() => {
       Module.addRunDependency('replay-link');
-      recordingFromCode(linkCode).then((text) => {
-        Module.FS.writeFile(LINK_PATH, text);
-        Module.removeRunDependency('replay-link');
-      }).catch((error) => {
-        spintunnel.state = 'failed';
-        setStatus(error instanceof LinkError ? error.message
-          : 'This replay link cannot be read: ' + error.message);
-      });
+      recordingFromCode(linkCode)
+        .then((text) => {
+          Module.FS.writeFile(LINK_PATH, text);
+          Module.removeRunDependency('replay-link');
+        })
+        .catch((error) => {
+          spintunnel.state = 'failed';
+          setStatus(
+            error instanceof LinkError
+              ? error.message
+              : 'This replay link cannot be read: ' + error.message,
+          );
+        });
     });
   } else if (Module.arguments.length > 0) {
     replayOnLoad = true; // ?input=
@@ -169,12 +187,28 @@
     return event.target instanceof Element && event.target.closest('#keep, #watch') !== null;
   }
 
-  const HELD_EVENTS = ['keydown', 'keyup', 'keypress', 'mousedown', 'mouseup', 'mousemove',
-    'touchstart', 'touchmove', 'touchend', 'wheel', 'mousewheel', 'DOMMouseScroll'];
+  const HELD_EVENTS = [
+    'keydown',
+    'keyup',
+    'keypress',
+    'mousedown',
+    'mouseup',
+    'mousemove',
+    'touchstart',
+    'touchmove',
+    'touchend',
+    'wheel',
+    'mousewheel',
+    'DOMMouseScroll',
+  ];
   for (const type of HELD_EVENTS) {
-    window.addEventListener(type, (event) => {
-      if (replaying() || onControls(event)) event.stopImmediatePropagation();
-    }, true);
+    window.addEventListener(
+      type,
+      (event) => {
+        if (replaying() || onControls(event)) event.stopImmediatePropagation();
+      },
+      true,
+    );
   }
 
   // --- Controls: saving and sharing, always; watching, while a replay runs.
@@ -233,7 +267,7 @@
     try {
       await navigator.clipboard.writeText(link);
       element('keep-note').textContent = 'Copied: ' + length;
-    } catch (error) {
+    } catch {
       element('keep-note').textContent = 'Copy the link below: ' + length;
     }
   }
@@ -265,7 +299,9 @@
   }
 
   element('save-recording').addEventListener('click', saveRecording);
-  element('copy-link').addEventListener('click', () => { copyLink(); });
+  element('copy-link').addEventListener('click', () => {
+    copyLink();
+  });
   element('replay-play').addEventListener('click', () => setPaused(!spintunnel.replay.paused()));
   for (const button of speedButtons) {
     button.addEventListener('click', () => setSpeed(Number(button.dataset.speed)));
@@ -282,8 +318,8 @@
     const frame = spintunnel.frameCount();
     const last = Module._spintunnelReplayLastFrame();
     const target = Module._spintunnelJumpTarget();
-    element('replay-position').textContent = 'Frame ' + frame + ' of ' + last +
-      (target > 0 ? ', jumping to ' + target : '');
+    element('replay-position').textContent =
+      'Frame ' + frame + ' of ' + last + (target > 0 ? ', jumping to ' + target : '');
     element('replay-progress').value = frame / last;
     element('replay-play').textContent = spintunnel.replay.paused() ? 'Play' : 'Pause';
     const speed = spintunnel.replay.speed();

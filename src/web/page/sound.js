@@ -31,7 +31,7 @@
   function rememberedChoice() {
     try {
       return window.localStorage.getItem(STORAGE_KEY);
-    } catch (error) {
+    } catch {
       return null;
     }
   }
@@ -39,7 +39,7 @@
   function remember(muted) {
     try {
       window.localStorage.setItem(STORAGE_KEY, muted ? 'off' : 'on');
-    } catch (error) {
+    } catch {
       // kept for this visit only
     }
   }
@@ -49,7 +49,8 @@
   }
 
   // The shell reads this as the game starts.
-  Module.soundMuted = new URLSearchParams(window.location.search).get('sound') === 'off' ||
+  Module.soundMuted =
+    new URLSearchParams(window.location.search).get('sound') === 'off' ||
     rememberedChoice() === 'off';
   show(Module.soundMuted);
 

@@ -4,7 +4,7 @@
 // game pixel, as moving the mouse does; a tap (a touch that hardly moved) also clicks the left
 // button where it ended, which fires. Touch on the canvas or the buttons never scrolls or zooms
 // the page (the page's style says so too, with touch-action).
-(function() {
+(function () {
   var TAP_SLOP_CSS_PIXELS = 10; // a touch that moved less than this is a tap
   var canvas = Module['canvas'];
   var controls = document.getElementById('touch');
@@ -15,25 +15,30 @@
 
   // GLUT's own touch handler would turn every touch into a left-button press that fires; this
   // file's handlers take its place before glutInit registers it.
-  GLUT.touchHandler = function() {};
+  GLUT.touchHandler = function () {};
 
   if (controls) {
-    controls.addEventListener('pointerdown', function(event) {
+    controls.addEventListener('pointerdown', function (event) {
       var button = event.target.closest('button[data-key]');
       if (!button) return;
       // No focus change, and no mouse events made up after it for GLUT to see.
       event.preventDefault();
       sendGameKey(button.getAttribute('data-key'));
     });
-    controls.addEventListener('touchstart', function(event) { event.preventDefault(); },
-                              {passive: false});
+    controls.addEventListener(
+      'touchstart',
+      function (event) {
+        event.preventDefault();
+      },
+      { passive: false },
+    );
   }
 
   function inGamePixels(touch) {
     var rect = canvas.getBoundingClientRect();
     return {
-      x: Math.floor((touch.clientX - rect.left) * canvas.width / rect.width),
-      y: Math.floor((touch.clientY - rect.top) * canvas.height / rect.height),
+      x: Math.floor(((touch.clientX - rect.left) * canvas.width) / rect.width),
+      y: Math.floor(((touch.clientY - rect.top) * canvas.height) / rect.height),
     };
   }
 
@@ -46,29 +51,44 @@
 
   var drag = null; // the finger that steers: {id, x, startX, startY (CSS pixels), tap}
 
-  canvas.addEventListener('touchstart', function(event) {
-    event.preventDefault();
-    if (drag) return; // one finger steers; others are ignored
-    var touch = event.changedTouches[0];
-    var at = inGamePixels(touch);
-    drag = {id: touch.identifier, x: at.x, startX: touch.clientX, startY: touch.clientY,
-            tap: true};
-    sendGameMouse(GAME_MOUSE_RIGHT, GAME_MOUSE_DOWN, at.x, at.y);
-  }, {passive: false});
+  canvas.addEventListener(
+    'touchstart',
+    function (event) {
+      event.preventDefault();
+      if (drag) return; // one finger steers; others are ignored
+      var touch = event.changedTouches[0];
+      var at = inGamePixels(touch);
+      drag = {
+        id: touch.identifier,
+        x: at.x,
+        startX: touch.clientX,
+        startY: touch.clientY,
+        tap: true,
+      };
+      sendGameMouse(GAME_MOUSE_RIGHT, GAME_MOUSE_DOWN, at.x, at.y);
+    },
+    { passive: false },
+  );
 
-  canvas.addEventListener('touchmove', function(event) {
-    event.preventDefault();
-    var touch = ourTouch(event);
-    if (!touch) return;
-    if (Math.abs(touch.clientX - drag.startX) >= TAP_SLOP_CSS_PIXELS ||
-        Math.abs(touch.clientY - drag.startY) >= TAP_SLOP_CSS_PIXELS) {
-      drag.tap = false;
-    }
-    var at = inGamePixels(touch);
-    if (at.x === drag.x) return; // the game turns only with x
-    drag.x = at.x;
-    sendGameMotion(at.x, at.y);
-  }, {passive: false});
+  canvas.addEventListener(
+    'touchmove',
+    function (event) {
+      event.preventDefault();
+      var touch = ourTouch(event);
+      if (!touch) return;
+      if (
+        Math.abs(touch.clientX - drag.startX) >= TAP_SLOP_CSS_PIXELS ||
+        Math.abs(touch.clientY - drag.startY) >= TAP_SLOP_CSS_PIXELS
+      ) {
+        drag.tap = false;
+      }
+      var at = inGamePixels(touch);
+      if (at.x === drag.x) return; // the game turns only with x
+      drag.x = at.x;
+      sendGameMotion(at.x, at.y);
+    },
+    { passive: false },
+  );
 
   function release(event) {
     event.preventDefault();
@@ -83,6 +103,6 @@
       sendGameMouse(GAME_MOUSE_LEFT, GAME_MOUSE_UP, at.x, at.y);
     }
   }
-  canvas.addEventListener('touchend', release, {passive: false});
-  canvas.addEventListener('touchcancel', release, {passive: false});
+  canvas.addEventListener('touchend', release, { passive: false });
+  canvas.addEventListener('touchcancel', release, { passive: false });
 })();
