@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 // The web build defines these names itself for the game (LegacyGl.cpp); WebGL's own stay callable
 // by these.
@@ -22,7 +24,6 @@ namespace {
 // the normal keeps its length, a point light's direction is taken at the vertex, the half vector
 // leans towards +z, and 0 to the power 0 is 1.
 constexpr const char* kVertexShader = R"(
-#define LIGHTS 8
 attribute vec3 a_position;
 attribute vec3 a_normal;
 attribute vec4 a_colour;
@@ -80,7 +81,8 @@ void main() {
 }
 )";
 
-// GL_MODULATE, then fog by the eye depth per fragment.
+// GL_MODULATE, then fog by the eye depth per fragment; any mode but GL_EXP2 and GL_LINEAR is
+// GL_EXP, GL's first and the game's.
 constexpr const char* kFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -104,9 +106,9 @@ void main() {
   if (u_texturing) colour *= texture2D(u_texture, v_texCoord);
   if (u_fog) {
     float fog;
-    if (u_fogMode == 0x0801) {
+    if (u_fogMode == FOG_EXP2) {
       fog = exp(-u_fogDensity * u_fogDensity * v_eyeDepth * v_eyeDepth);
-    } else if (u_fogMode == 0x2601) {
+    } else if (u_fogMode == FOG_LINEAR) {
       fog = (u_fogEnd - v_eyeDepth) / (u_fogEnd - u_fogStart);
     } else {
       fog = exp(-u_fogDensity * v_eyeDepth);
@@ -117,11 +119,28 @@ void main() {
 }
 )";
 
+// What the shaders share with the C++ side, put ahead of both as #defines made from the C++
+// constants, so the two cannot disagree.
+std::string sharedDefinitions() {
+    const std::pair<const char*, long long> definitions[] = {
+        {"LIGHTS", VertexLighting::kLightCount},
+        {"FOG_EXP2", DrawState::kExp2},
+        {"FOG_LINEAR", DrawState::kLinear},
+    };
+    std::string text;
+    for (const auto& [name, value] : definitions) {
+        text += "#define " + std::string(name) + " " + std::to_string(value) + "\n";
+    }
+    return text;
+}
+
 enum Attribute : GLuint { kPosition, kNormal, kColour, kTexCoord };
 
 GLuint compile(GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string definitions = sharedDefinitions();
+    const std::array<const char*, 2> parts{definitions.c_str(), source};
+    glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.data(), nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
