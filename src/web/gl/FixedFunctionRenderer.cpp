@@ -14,6 +14,10 @@
 extern "C" {
 void emscripten_glEnable(GLenum cap);
 void emscripten_glDisable(GLenum cap);
+void emscripten_glClear(GLbitfield mask);
+void emscripten_glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+void emscripten_glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+void emscripten_glPixelStorei(GLenum name, GLint value);
 void emscripten_glTexParameteri(GLenum target, GLenum name, GLint value);
 }
 
@@ -223,7 +227,7 @@ void FixedFunctionRenderer::init() {
     pointer(kColour, 4, offsetof(Vertex, colour));
     pointer(kTexCoord, 2, offsetof(Vertex, texCoord));
     // The mipmap levels are tightly packed rows.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
 
 std::uint32_t FixedFunctionRenderer::createTexture(const MipmapChain& chain, std::uint32_t format) {
@@ -256,20 +260,53 @@ void FixedFunctionRenderer::deleteTexture(std::uint32_t handle) {
 }
 
 void FixedFunctionRenderer::draw(const VertexBatcher& batcher) {
-    if (batcher.empty()) {
-        return;
+    if (!batcher.indices().empty()) {
+        glBufferData(
+            GL_ARRAY_BUFFER,
+            static_cast<GLsizeiptr>(batcher.vertices().size() * sizeof(VertexBatcher::Vertex)),
+            batcher.vertices().data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(batcher.indices().size() * sizeof(std::uint32_t)),
+                     batcher.indices().data(), GL_STREAM_DRAW);
     }
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batcher.vertices().size() * sizeof(VertexBatcher::Vertex)),
-                 batcher.vertices().data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batcher.indices().size() * sizeof(std::uint32_t)),
-                 batcher.indices().data(), GL_STREAM_DRAW);
-    for (const VertexBatcher::Draw& draw : batcher.draws()) {
-        apply(draw.state);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint32_t)));
+    using Kind = VertexBatcher::Command::Kind;
+    for (const VertexBatcher::Command& command : batcher.commands()) {
+        switch (command.kind) {
+        case Kind::Draw: {
+            const VertexBatcher::Draw& draw = batcher.draws()[command.value];
+            apply(draw.state);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint32_t)));
+            break;
+        }
+        case Kind::Clear:
+            clear(command);
+            break;
+        case Kind::Viewport:
+            emscripten_glViewport(command.viewport[0], command.viewport[1], command.viewport[2],
+                                  command.viewport[3]);
+            break;
+        case Kind::Capability:
+            if (command.enabled) {
+                emscripten_glEnable(command.value);
+            } else {
+                emscripten_glDisable(command.value);
+            }
+            break;
+        case Kind::DeleteTexture:
+            deleteTexture(command.value);
+            break;
+        }
     }
+}
+
+void FixedFunctionRenderer::clear(const VertexBatcher::Command& command) {
+    if (command.clearColour != clearColour_) {
+        const std::array<float, 4>& c = command.clearColour;
+        emscripten_glClearColor(c[0], c[1], c[2], c[3]);
+        clearColour_ = c;
+    }
+    emscripten_glClear(command.value);
 }
 
 void FixedFunctionRenderer::apply(const DrawState& state) {
