@@ -16,6 +16,7 @@ struct DrawState {
     static constexpr std::uint32_t kNearestMipmapLinear = 0x2702;
     static constexpr std::uint32_t kRepeat = 0x2901;
     static constexpr std::uint32_t kExp = 0x0800;
+    static constexpr std::uint32_t kExp2 = 0x0801;
 
     bool lighting = false;
     // Ambient and diffuse follow each vertex's colour; material.ambient and material.diffuse

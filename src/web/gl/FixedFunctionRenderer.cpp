@@ -6,12 +6,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 // The web build defines these names itself for the game (LegacyGl.cpp); WebGL's own stay callable
 // by these.
 extern "C" {
 void emscripten_glEnable(GLenum cap);
 void emscripten_glDisable(GLenum cap);
+void emscripten_glClear(GLbitfield mask);
+void emscripten_glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+void emscripten_glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+void emscripten_glPixelStorei(GLenum name, GLint value);
 void emscripten_glTexParameteri(GLenum target, GLenum name, GLint value);
 }
 
@@ -22,7 +28,6 @@ namespace {
 // the normal keeps its length, a point light's direction is taken at the vertex, the half vector
 // leans towards +z, and 0 to the power 0 is 1.
 constexpr const char* kVertexShader = R"(
-#define LIGHTS 8
 attribute vec3 a_position;
 attribute vec3 a_normal;
 attribute vec4 a_colour;
@@ -80,7 +85,8 @@ void main() {
 }
 )";
 
-// GL_MODULATE, then fog by the eye depth per fragment.
+// GL_MODULATE, then fog by the eye depth per fragment; any mode but GL_EXP2 and GL_LINEAR is
+// GL_EXP, GL's first and the game's.
 constexpr const char* kFragmentShader = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -104,9 +110,9 @@ void main() {
   if (u_texturing) colour *= texture2D(u_texture, v_texCoord);
   if (u_fog) {
     float fog;
-    if (u_fogMode == 0x0801) {
+    if (u_fogMode == FOG_EXP2) {
       fog = exp(-u_fogDensity * u_fogDensity * v_eyeDepth * v_eyeDepth);
-    } else if (u_fogMode == 0x2601) {
+    } else if (u_fogMode == FOG_LINEAR) {
       fog = (u_fogEnd - v_eyeDepth) / (u_fogEnd - u_fogStart);
     } else {
       fog = exp(-u_fogDensity * v_eyeDepth);
@@ -117,11 +123,28 @@ void main() {
 }
 )";
 
+// What the shaders share with the C++ side, put ahead of both as #defines made from the C++
+// constants, so the two cannot disagree.
+std::string sharedDefinitions() {
+    const std::pair<const char*, long long> definitions[] = {
+        {"LIGHTS", VertexLighting::kLightCount},
+        {"FOG_EXP2", DrawState::kExp2},
+        {"FOG_LINEAR", DrawState::kLinear},
+    };
+    std::string text;
+    for (const auto& [name, value] : definitions) {
+        text += "#define " + std::string(name) + " " + std::to_string(value) + "\n";
+    }
+    return text;
+}
+
 enum Attribute : GLuint { kPosition, kNormal, kColour, kTexCoord };
 
 GLuint compile(GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string definitions = sharedDefinitions();
+    const std::array<const char*, 2> parts{definitions.c_str(), source};
+    glShaderSource(shader, static_cast<GLsizei>(parts.size()), parts.data(), nullptr);
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -204,7 +227,7 @@ void FixedFunctionRenderer::init() {
     pointer(kColour, 4, offsetof(Vertex, colour));
     pointer(kTexCoord, 2, offsetof(Vertex, texCoord));
     // The mipmap levels are tightly packed rows.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 }
 
 std::uint32_t FixedFunctionRenderer::createTexture(const MipmapChain& chain, std::uint32_t format) {
@@ -237,20 +260,53 @@ void FixedFunctionRenderer::deleteTexture(std::uint32_t handle) {
 }
 
 void FixedFunctionRenderer::draw(const VertexBatcher& batcher) {
-    if (batcher.empty()) {
-        return;
+    if (!batcher.indices().empty()) {
+        glBufferData(
+            GL_ARRAY_BUFFER,
+            static_cast<GLsizeiptr>(batcher.vertices().size() * sizeof(VertexBatcher::Vertex)),
+            batcher.vertices().data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(batcher.indices().size() * sizeof(std::uint32_t)),
+                     batcher.indices().data(), GL_STREAM_DRAW);
     }
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batcher.vertices().size() * sizeof(VertexBatcher::Vertex)),
-                 batcher.vertices().data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(batcher.indices().size() * sizeof(std::uint32_t)),
-                 batcher.indices().data(), GL_STREAM_DRAW);
-    for (const VertexBatcher::Draw& draw : batcher.draws()) {
-        apply(draw.state);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint32_t)));
+    using Kind = VertexBatcher::Command::Kind;
+    for (const VertexBatcher::Command& command : batcher.commands()) {
+        switch (command.kind) {
+        case Kind::Draw: {
+            const VertexBatcher::Draw& draw = batcher.draws()[command.value];
+            apply(draw.state);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint32_t)));
+            break;
+        }
+        case Kind::Clear:
+            clear(command);
+            break;
+        case Kind::Viewport:
+            emscripten_glViewport(command.viewport[0], command.viewport[1], command.viewport[2],
+                                  command.viewport[3]);
+            break;
+        case Kind::Capability:
+            if (command.enabled) {
+                emscripten_glEnable(command.value);
+            } else {
+                emscripten_glDisable(command.value);
+            }
+            break;
+        case Kind::DeleteTexture:
+            deleteTexture(command.value);
+            break;
+        }
     }
+}
+
+void FixedFunctionRenderer::clear(const VertexBatcher::Command& command) {
+    if (command.clearColour != clearColour_) {
+        const std::array<float, 4>& c = command.clearColour;
+        emscripten_glClearColor(c[0], c[1], c[2], c[3]);
+        clearColour_ = c;
+    }
+    emscripten_glClear(command.value);
 }
 
 void FixedFunctionRenderer::apply(const DrawState& state) {

@@ -4,6 +4,7 @@
 #include "web/gl/MipmapChain.h"
 #include "web/gl/VertexBatcher.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -11,14 +12,16 @@
 // fixed function does for the game: per-vertex lighting with point lights, colour material,
 // specular highlights for an infinite viewer, texturing with GL_MODULATE and fog by eye depth.
 // Each frame's vertices and triangles go up in one upload; each draw sets only the uniforms that
-// differ from the draw before. The only file of the web build that calls WebGL.
+// differ from the draw before. The only file of the web build that calls WebGL, and apart from
+// making a texture, it does so only in draw(): the frame reaches WebGL at one point.
 class FixedFunctionRenderer {
 public:
     // Compiles the program and makes the buffers; call once, with the game's context current.
     void init();
     // A texture with every level of `chain`, in `format` (GL_RGB or GL_RGBA): its handle.
+    // A new texture object cannot change what any recorded draw shows, so it is made at once.
     std::uint32_t createTexture(const MipmapChain& chain, std::uint32_t format);
-    void deleteTexture(std::uint32_t handle);
+    // Issues the frame's commands in the order they were recorded.
     void draw(const VertexBatcher& batcher);
 
 private:
@@ -33,6 +36,8 @@ private:
         int texturing, texture, fog, fogMode, fogDensity, fogStart, fogEnd, fogColour;
     };
 
+    void deleteTexture(std::uint32_t handle);
+    void clear(const VertexBatcher::Command& command);
     void apply(const DrawState& state);
     void applyLighting(const DrawState& state);
     void bindTexture(const DrawState& state);
@@ -44,5 +49,6 @@ private:
     DrawState applied_;
     bool appliedValid_ = false; // applied_ is what the program and GL hold
     std::uint32_t boundTexture_ = 0;
+    std::array<float, 4> clearColour_{}; // WebGL's, and GL's, to start with
     std::vector<TextureParameters> textures_;
 };

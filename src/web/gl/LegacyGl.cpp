@@ -1,8 +1,8 @@
 // The game's OpenGL 1.1 subset, served on WebGL: the matrix stacks, immediate mode with its
 // current colour, normal and texture coordinate, lighting, fog and mipmapped textures. Every call
-// the game makes between frames is a cheap append or state change here; each frame goes to WebGL
-// once, when it is finished (glutSwapBuffers) or before something that must see it drawn
-// (glClear, glViewport). docs/web.md says why the build does not use Emscripten's GL emulation.
+// the game makes during a frame is a cheap append or state change here, clears and viewports
+// included, which are recorded in order among the draws; the frame goes to WebGL once, when it is
+// finished (finishFrame). docs/web.md says why the build does not use Emscripten's GL emulation.
 //
 // Vertices are taken to eye space here, where their model-view matrix is known, so the draws do
 // not depend on it: each orb wedge and tunnel band has a matrix of its own, and the whole frame
@@ -23,16 +23,18 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
-// WebGL's own entry points, for the names the game's calls arrive by.
-extern "C" {
-void emscripten_glEnable(GLenum cap);
-void emscripten_glDisable(GLenum cap);
-void emscripten_glClear(GLbitfield mask);
-void emscripten_glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
-}
+// The GL enum values the subset's own headers keep so as to need no GL header.
+static_assert(DrawState::kLinear == GL_LINEAR && DrawState::kExp == GL_EXP &&
+              DrawState::kExp2 == GL_EXP2 && DrawState::kRepeat == GL_REPEAT &&
+              DrawState::kNearestMipmapLinear == GL_NEAREST_MIPMAP_LINEAR);
+static_assert(VertexBatcher::kTriangles == GL_TRIANGLES &&
+              VertexBatcher::kTriangleStrip == GL_TRIANGLE_STRIP &&
+              VertexBatcher::kTriangleFan == GL_TRIANGLE_FAN && VertexBatcher::kQuads == GL_QUADS);
 
 namespace {
 
@@ -51,6 +53,10 @@ struct Context {
     bool stateChanged = true;  // state differs from what the batcher last got
     bool texture2D = false;    // GL_TEXTURE_2D enabled
     std::uint32_t texture = 0; // texture 0's image in the cache; 0 before the first
+
+    std::array<float, 4> clearColour{0.0f, 0.0f, 0.0f, 0.0f};
+    GLint unpackAlignment = 4; // bytes each row of an image handed over starts on
+    bool stackErrorReported = false;
 
     Vec4 colour{1.0f, 1.0f, 1.0f, 1.0f};
     Vec3 normal{0.0f, 0.0f, 1.0f};
@@ -88,10 +94,14 @@ void matricesChanged() {
     }
 }
 
-void flush() {
+// GL ignores the push or pop; the stack keeps the error, and the first is said on stderr.
+void stackRefused(const char* call) {
     Context& c = gl();
-    c.renderer.draw(c.batcher);
-    c.batcher.clear();
+    if (!c.stackErrorReported) {
+        std::fprintf(stderr, "spintunnel: %s past the matrix stack's end (%d entries); ignored\n",
+                     call, MatrixStack::kMaxDepth);
+        c.stackErrorReported = true;
+    }
 }
 
 void emitVertex(float x, float y, float z, const Vec3& n) {
@@ -164,12 +174,7 @@ void setCapability(GLenum cap, bool enabled) {
     } else if (cap == GL_DEPTH_TEST) {
         change(s.depthTest, enabled);
     } else {
-        flush();
-        if (enabled) {
-            emscripten_glEnable(cap);
-        } else {
-            emscripten_glDisable(cap);
-        }
+        c.batcher.capability(cap, enabled);
     }
 }
 
@@ -194,6 +199,26 @@ const SphereMesh& sphereMesh(float radius, int slices, int stacks) {
 
 } // namespace
 
+void finishFrame() {
+    Context& c = gl();
+    c.renderer.draw(c.batcher);
+    c.batcher.reset();
+}
+
+void drawSolidSphere(double radius, int slices, int stacks) {
+    // freeglut draws from vertex arrays, which leave the current normal as it was.
+    const SphereMesh& mesh = sphereMesh(static_cast<float>(radius), slices, stacks);
+    VertexBatcher& batcher = gl().batcher;
+    for (const std::vector<int>& strip : mesh.strips()) {
+        batcher.begin(GL_TRIANGLE_STRIP);
+        for (int index : strip) {
+            const SphereMesh::Vertex& vertex = mesh.vertices()[static_cast<std::size_t>(index)];
+            emitVertex(vertex.position[0], vertex.position[1], vertex.position[2], vertex.normal);
+        }
+        batcher.end();
+    }
+}
+
 void initFixedFunctionGl() {
     Context& c = gl();
     c.renderer.init();
@@ -217,20 +242,27 @@ void glDisable(GLenum cap) {
 // The shaders interpolate colours, which is GL_SMOOTH, the game's only shading.
 void glShadeModel(GLenum) {}
 
+// The colour is taken with each clear, so a later change leaves the clears before it as they were.
+void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+    const auto clamped = [](GLfloat v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; };
+    gl().clearColour = {clamped(red), clamped(green), clamped(blue), clamped(alpha)};
+}
+
 void glClear(GLbitfield mask) {
-    flush();
-    emscripten_glClear(mask);
+    Context& c = gl();
+    c.batcher.clear(mask, c.clearColour);
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-    flush();
-    emscripten_glViewport(x, y, width, height);
+    gl().batcher.viewport(x, y, width, height);
 }
 
-// The frame is finished: it goes to WebGL now, and the browser shows it when the frame routine
-// returns.
-void glutSwapBuffers() {
-    flush();
+// Only the unpacking of the images handed to gluBuild2DMipmaps is the game's to set: the renderer
+// uploads its own tightly packed levels.
+void glPixelStorei(GLenum pname, GLint param) {
+    if (pname == GL_UNPACK_ALIGNMENT && (param == 1 || param == 2 || param == 4 || param == 8)) {
+        gl().unpackAlignment = param;
+    }
 }
 
 void glMatrixMode(GLenum mode) {
@@ -248,15 +280,18 @@ void glLoadIdentity() {
 }
 
 void glPushMatrix() {
-    if (MatrixStack* m = gl().matrices) {
-        m->push();
+    if (MatrixStack* m = gl().matrices; m != nullptr && !m->push()) {
+        stackRefused("glPushMatrix");
     }
 }
 
 void glPopMatrix() {
     if (MatrixStack* m = gl().matrices) {
-        m->pop();
-        matricesChanged();
+        if (m->pop()) {
+            matricesChanged();
+        } else {
+            stackRefused("glPopMatrix");
+        }
     }
 }
 
@@ -448,33 +483,30 @@ GLint gluBuild2DMipmaps(GLenum target, GLint components, GLsizei width, GLsizei 
     }
     Context& c = gl();
     const auto* texels = static_cast<const std::uint8_t*>(data);
+    // The cache and the mipmap chain take tightly packed rows.
+    const auto row = static_cast<std::size_t>(width) * static_cast<std::size_t>(bytesPerTexel);
+    const auto alignment = static_cast<std::size_t>(c.unpackAlignment);
+    const std::size_t stride = (row + alignment - 1) / alignment * alignment;
+    std::vector<std::uint8_t> packed;
+    if (stride != row) {
+        packed.resize(row * static_cast<std::size_t>(height));
+        for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+            std::memcpy(packed.data() + y * row, texels + y * stride, row);
+        }
+        texels = packed.data();
+    }
     const TextureCache::Image image{width, height, format, texels, bytesPerTexel};
     std::uint32_t texture = c.textures.find(image);
     if (texture == 0) {
         texture =
             c.renderer.createTexture(MipmapChain(width, height, bytesPerTexel, texels), format);
         if (const std::uint32_t evicted = c.textures.add(image, texture); evicted != 0) {
-            flush(); // the draws so far may still use it
-            c.renderer.deleteTexture(evicted);
+            c.batcher.deleteTexture(evicted); // after the draws so far, which may still use it
         }
     }
     c.texture = texture;
     updateTexturing();
     return 0;
-}
-
-void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
-    // freeglut draws from vertex arrays, which leave the current normal as it was.
-    const SphereMesh& mesh = sphereMesh(static_cast<float>(radius), slices, stacks);
-    VertexBatcher& batcher = gl().batcher;
-    for (const std::vector<int>& strip : mesh.strips()) {
-        batcher.begin(GL_TRIANGLE_STRIP);
-        for (int index : strip) {
-            const SphereMesh::Vertex& vertex = mesh.vertices()[static_cast<std::size_t>(index)];
-            emitVertex(vertex.position[0], vertex.position[1], vertex.position[2], vertex.normal);
-        }
-        batcher.end();
-    }
 }
 
 } // extern "C"

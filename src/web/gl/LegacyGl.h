@@ -1,7 +1,13 @@
 #pragma once
 
-// The OpenGL 1.1, GLU and GLUT entry points the game draws with are defined in LegacyGl.cpp, on
-// WebGL directly; the game calls them by their usual names.
+// The OpenGL 1.1 and GLU entry points the game draws with are defined in LegacyGl.cpp, on WebGL;
+// the game calls them by their usual names. What GLUT adds on top is the web shell's
+// (GlutSubset.cpp), built on the two functions below.
 
 // Compiles the shaders and sets GL 1.1's initial state; call once, with the game's context current.
 void initFixedFunctionGl();
+// Sends everything the frame has asked for to WebGL, in the order it was asked: the only point at
+// which a frame reaches WebGL.
+void finishFrame();
+// freeglut's solid sphere about the origin, `slices` round the z axis and `stacks` along it.
+void drawSolidSphere(double radius, int slices, int stacks);

@@ -31,7 +31,10 @@ MatrixStack::Matrix MatrixStack::identity() {
 }
 
 bool MatrixStack::push() {
-    if (static_cast<int>(stack_.size()) >= kMaxDepth) {
+    if (depth() >= kMaxDepth) {
+        if (error_ == Error::None) {
+            error_ = Error::StackOverflow;
+        }
         return false;
     }
     stack_.push_back(stack_.back());
@@ -40,10 +43,19 @@ bool MatrixStack::push() {
 
 bool MatrixStack::pop() {
     if (stack_.size() <= 1) {
+        if (error_ == Error::None) {
+            error_ = Error::StackUnderflow;
+        }
         return false;
     }
     stack_.pop_back();
     return true;
+}
+
+MatrixStack::Error MatrixStack::takeError() {
+    const Error error = error_;
+    error_ = Error::None;
+    return error;
 }
 
 void MatrixStack::loadIdentity() {

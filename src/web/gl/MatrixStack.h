@@ -11,15 +11,23 @@ public:
     using Vec3 = std::array<float, 3>;
     using Vec4 = std::array<float, 4>;
 
-    static constexpr int kMaxDepth = 32; // GL 1.1 promises at least 32 model-view entries
+    // GL 1.1 promises at least 32 model-view entries. The game's model-view stack goes 4 deep at
+    // most and its projection stack 1, measured over its heaviest frames.
+    static constexpr int kMaxDepth = 32;
+
+    enum class Error { None, StackOverflow, StackUnderflow };
 
     MatrixStack();
 
     const Matrix& top() const { return stack_.back(); }
+    int depth() const { return static_cast<int>(stack_.size()); }
     // False, and nothing changes, when the stack is full or down to its last entry: GL's
-    // stack overflow and underflow.
+    // stack overflow and underflow, which takeError() then reports.
     bool push();
     bool pop();
+    // The first push or pop refused since the last call, which is then forgotten: GL's error flag,
+    // as glGetError gives it.
+    Error takeError();
     void loadIdentity();
     void multiply(const Matrix& matrix);
     void translate(float x, float y, float z);
@@ -43,4 +51,5 @@ public:
 
 private:
     std::vector<Matrix> stack_;
+    Error error_ = Error::None;
 };

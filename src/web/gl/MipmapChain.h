@@ -5,8 +5,8 @@
 
 // The smaller images of a mipmap chain, made the way GLU makes them for sizes that are powers of
 // two: each level halves the one above with a box filter that rounds to nearest, down to one
-// texel. Emscripten's GL emulation has no gluBuild2DMipmaps, and WebGL's own mipmap generation
-// filters as the driver likes, so the web build makes the levels here and uploads each one.
+// texel. WebGL has no gluBuild2DMipmaps, and its own mipmap generation filters as the driver
+// likes, so the web build makes the levels here and uploads each one.
 class MipmapChain {
 public:
     struct Level {

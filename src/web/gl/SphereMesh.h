@@ -6,7 +6,8 @@
 // The solid sphere that freeglut draws for glutSolidSphere, vertex for vertex: a vertex at each
 // pole and `stacks - 1` rings of `slices` vertices between them, each ring running clockwise seen
 // from +z, covered by one triangle strip per stack from the top down. The normals are the unit
-// directions of the vertices. Emscripten's GLUT has no glutSolidSphere; the web build draws this.
+// directions of the vertices. Emscripten's GLUT has no glutSolidSphere; the web shell's own GLUT
+// functions draw this.
 class SphereMesh {
 public:
     using Vec3 = std::array<float, 3>;

@@ -1,13 +1,17 @@
 #include "web/gl/VertexBatcher.h"
 
+#include <cstdio>
+
 void VertexBatcher::setState(const DrawState& state) {
     state_ = state;
-    stateOpen_ = draws_.empty() || !(draws_.back().state == state_);
+    stateOpen_ = draws_.empty() || commands_.back().kind != Command::Kind::Draw ||
+                 !(draws_.back().state == state_);
 }
 
 void VertexBatcher::begin(std::uint32_t mode) {
     mode_ = mode;
     inPrimitive_ = true;
+    primitiveDropped_ = false;
     primitiveFirst_ = static_cast<std::uint32_t>(vertices_.size());
     primitiveCount_ = 0;
 }
@@ -27,6 +31,16 @@ void VertexBatcher::vertex(const Vertex& vertex) {
     case kQuads:
         break;
     default:
+        return;
+    }
+    if (!primitiveDropped_ && vertices_.size() >= kMaxVertices) {
+        drop("vertices", kMaxVertices);
+        // The primitive's later triangles would need the vertices that have no room.
+        primitiveDropped_ = true;
+        return;
+    }
+    if (primitiveDropped_) {
+        ++dropped_;
         return;
     }
     vertices_.push_back(vertex);
@@ -65,7 +79,21 @@ void VertexBatcher::vertex(const Vertex& vertex) {
 }
 
 void VertexBatcher::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    if (indices_.size() + 3 > kMaxIndices) {
+        drop("indices", kMaxIndices);
+        return;
+    }
     if (stateOpen_) {
+        if (draws_.size() >= kMaxDraws) {
+            drop("draws", kMaxDraws);
+            return;
+        }
+        Command draw;
+        draw.kind = Command::Kind::Draw;
+        draw.value = static_cast<std::uint32_t>(draws_.size());
+        if (!record(draw)) {
+            return;
+        }
         draws_.push_back({state_, static_cast<std::uint32_t>(indices_.size()), 0});
         stateOpen_ = false;
     }
@@ -75,13 +103,69 @@ void VertexBatcher::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) 
     draws_.back().indexCount += 3;
 }
 
-void VertexBatcher::clear() {
+void VertexBatcher::clear(std::uint32_t mask, const std::array<float, 4>& colour) {
+    Command command;
+    command.kind = Command::Kind::Clear;
+    command.value = mask;
+    command.clearColour = colour;
+    record(command);
+}
+
+void VertexBatcher::viewport(std::int32_t x, std::int32_t y, std::int32_t width,
+                             std::int32_t height) {
+    Command command;
+    command.kind = Command::Kind::Viewport;
+    command.viewport = {x, y, width, height};
+    record(command);
+}
+
+void VertexBatcher::capability(std::uint32_t name, bool enabled) {
+    Command command;
+    command.kind = Command::Kind::Capability;
+    command.value = name;
+    command.enabled = enabled;
+    record(command);
+}
+
+void VertexBatcher::deleteTexture(std::uint32_t handle) {
+    Command command;
+    command.kind = Command::Kind::DeleteTexture;
+    command.value = handle;
+    record(command);
+}
+
+bool VertexBatcher::record(const Command& command) {
+    if (commands_.size() >= kMaxCommands) {
+        drop("commands", kMaxCommands);
+        return false;
+    }
+    commands_.push_back(command);
+    // Triangles after anything but a draw cannot join the draw before it: they must come after.
+    if (command.kind != Command::Kind::Draw) {
+        stateOpen_ = true;
+    }
+    return true;
+}
+
+void VertexBatcher::drop(const char* what, std::size_t capacity) {
+    if (dropped_ == 0) {
+        std::fprintf(stderr,
+                     "spintunnel: a frame needs more than the GL subset's %zu %s; what does not "
+                     "fit is not drawn\n",
+                     capacity, what);
+    }
+    ++dropped_;
+}
+
+void VertexBatcher::reset() {
     // Called between primitives: GL allows nothing that draws inside glBegin/glEnd.
     vertices_.clear();
     indices_.clear();
     draws_.clear();
+    commands_.clear();
     stateOpen_ = true;
     primitiveFirst_ = 0;
     primitiveCount_ = 0;
     inPrimitive_ = false;
+    primitiveDropped_ = false;
 }

@@ -5,9 +5,8 @@
 // OpenGL 1.1's lighting equation for one vertex, worked out on the CPU: point and directional
 // lights with their diffuse and specular terms, the scene's ambient light, colour material
 // following GL_AMBIENT_AND_DIFFUSE, an infinite viewer, one-sided lighting and no normalisation of
-// normals. The browser's GL emulation lights vertices otherwise (every light directional, colour
-// material ignored, normals always normalised), so the web build lights here and hands the
-// emulation finished colours.
+// normals. The web build lights in FixedFunctionRenderer's vertex shader, which no native test can
+// run; this is the reference it follows term for term, and the unit tests pin the equation here.
 class VertexLighting {
 public:
     using Vec3 = std::array<float, 3>;

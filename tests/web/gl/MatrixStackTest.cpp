@@ -87,15 +87,47 @@ TEST(MatrixStackTest, PushAndPopRestoreWithinTheStacksDepth) {
     EXPECT_NE(stack.top(), before);
     ASSERT_TRUE(stack.pop());
     EXPECT_EQ(stack.top(), before);
-    EXPECT_FALSE(stack.pop()) << "popping the last entry underflows";
-    EXPECT_EQ(stack.top(), before);
+    EXPECT_EQ(stack.takeError(), MatrixStack::Error::None);
+}
 
-    for (int depth = 1; depth < MatrixStack::kMaxDepth; ++depth) {
-        ASSERT_TRUE(stack.push()) << "depth " << depth;
+// As in GL, a push onto a full stack or a pop of its last entry changes nothing and sets the error
+// flag, which keeps the first error until it is read and is clear once read.
+TEST(MatrixStackTest, OverflowAndUnderflowAreRefusedAndRecorded) {
+    using Error = MatrixStack::Error;
+    struct RefusalCase {
+        std::string what;
+        int pushesFirst;
+        bool thenPush; // else pop
+        Error expected;
+    };
+    const std::vector<RefusalCase> cases = {
+        {"pop of the last entry", 0, false, Error::StackUnderflow},
+        {"push onto a full stack", MatrixStack::kMaxDepth - 1, true, Error::StackOverflow},
+        {"the last push that fits", MatrixStack::kMaxDepth - 2, true, Error::None},
+    };
+    for (const RefusalCase& c : cases) {
+        MatrixStack stack;
+        for (int i = 0; i < c.pushesFirst; ++i) {
+            ASSERT_TRUE(stack.push()) << c.what << ", push " << i;
+        }
+        stack.translate(1, 2, 3);
+        const Matrix before = stack.top();
+        const int depth = stack.depth();
+        const bool accepted = c.thenPush ? stack.push() : stack.pop();
+        EXPECT_EQ(accepted, c.expected == Error::None) << c.what;
+        EXPECT_EQ(stack.top(), before) << c.what;
+        EXPECT_EQ(stack.depth(), depth + (accepted ? 1 : 0)) << c.what;
+        EXPECT_EQ(stack.takeError(), c.expected) << c.what;
+        EXPECT_EQ(stack.takeError(), Error::None) << c.what << ", read twice";
     }
-    EXPECT_FALSE(stack.push()) << "pushing past the depth overflows";
-    stack.loadIdentity();
-    EXPECT_EQ(stack.top(), MatrixStack::identity());
+
+    // An underflow, then an overflow before the flag is read: the underflow is what is reported.
+    MatrixStack stack;
+    EXPECT_FALSE(stack.pop());
+    while (stack.push()) {
+    }
+    EXPECT_EQ(stack.depth(), MatrixStack::kMaxDepth);
+    EXPECT_EQ(stack.takeError(), Error::StackUnderflow);
 }
 
 // gluPerspective's matrix for the game's projection: 100 degrees, 4:3, near 1, far 20.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,13 +170,154 @@ TEST(VertexBatcherTest, ClearingKeepsTheState) {
     VertexBatcher batcher;
     batcher.setState(textured(5));
     primitive(batcher, VertexBatcher::kTriangles, 3);
-    batcher.clear();
+    batcher.reset();
     EXPECT_TRUE(batcher.empty());
     EXPECT_TRUE(batcher.draws().empty());
     primitive(batcher, VertexBatcher::kTriangles, 3);
     ASSERT_EQ(batcher.draws().size(), 1u);
     EXPECT_EQ(batcher.draws()[0].state.texture, 5u);
     EXPECT_EQ(batcher.indices(), (Indices{0, 1, 2}));
+}
+
+// A frame as the game gives it, with a clear, a viewport and a pass-through capability between its
+// draws: the command list holds them in call order, and a draw after any of them starts anew even
+// in the state of the draw before, since its triangles must come after it.
+TEST(VertexBatcherTest, CommandsKeepTheirPlaceAmongTheDraws) {
+    using Kind = VertexBatcher::Command::Kind;
+    constexpr std::uint32_t kColourAndDepth = 0x4100;
+    constexpr std::uint32_t kDither = 0x0BD0;
+    const std::array<float, 4> grey{0.5f, 0.5f, 0.5f, 1.0f};
+    VertexBatcher batcher;
+    batcher.setState(textured(1));
+    primitive(batcher, VertexBatcher::kTriangles, 3);
+    primitive(batcher, VertexBatcher::kTriangles, 3);
+    batcher.clear(kColourAndDepth, grey);
+    batcher.viewport(0, 0, 320, 240);
+    primitive(batcher, VertexBatcher::kTriangles, 3);
+    batcher.capability(kDither, false);
+    batcher.setState(textured(1));
+    primitive(batcher, VertexBatcher::kTriangleStrip, 4);
+    batcher.deleteTexture(7);
+
+    const std::vector<Kind> expected = {Kind::Draw,         Kind::Clear,      Kind::Viewport,
+                                        Kind::Draw,         Kind::Capability, Kind::Draw,
+                                        Kind::DeleteTexture};
+    std::vector<Kind> kinds;
+    for (const VertexBatcher::Command& command : batcher.commands()) {
+        kinds.push_back(command.kind);
+    }
+    ASSERT_EQ(kinds, expected);
+    const auto& commands = batcher.commands();
+    EXPECT_EQ(commands[1].value, kColourAndDepth);
+    EXPECT_EQ(commands[1].clearColour, grey);
+    EXPECT_EQ(commands[2].viewport, (std::array<std::int32_t, 4>{0, 0, 320, 240}));
+    EXPECT_EQ(commands[4].value, kDither);
+    EXPECT_FALSE(commands[4].enabled);
+    EXPECT_EQ(commands[6].value, 7u);
+
+    // Each draw command names its own draw, whose triangles are the ones recorded at its place.
+    struct Expected {
+        std::size_t command;
+        std::uint32_t firstIndex;
+        std::uint32_t indexCount;
+    };
+    const std::vector<Expected> draws = {{0, 0, 6}, {3, 6, 3}, {5, 9, 6}};
+    ASSERT_EQ(batcher.draws().size(), draws.size());
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const VertexBatcher::Command& command = commands[draws[i].command];
+        ASSERT_EQ(command.value, i) << "draw " << i;
+        EXPECT_EQ(batcher.draws()[i].firstIndex, draws[i].firstIndex) << "draw " << i;
+        EXPECT_EQ(batcher.draws()[i].indexCount, draws[i].indexCount) << "draw " << i;
+    }
+
+    batcher.reset();
+    EXPECT_TRUE(batcher.empty());
+    EXPECT_TRUE(batcher.commands().empty());
+}
+
+// Past a capacity, what does not fit is dropped whole and counted, and the first drop is said on
+// stderr once; what is kept stays drawable: every index names a kept vertex, every draw's range
+// lies within the indices, and no list grows past its capacity.
+struct OverflowCase {
+    std::string what;
+    std::function<void(VertexBatcher&)> fill;
+    std::size_t vertices; // kept
+    std::size_t indices;
+    std::size_t draws;
+    std::size_t commands;
+};
+
+TEST(VertexBatcherTest, WhatIsPastACapacityIsDroppedAndReported) {
+    constexpr std::size_t kStrip = 60000; // more triangles than the indices have room for
+    constexpr std::size_t kIndexedTriangles = VertexBatcher::kMaxIndices / 3;
+    const std::vector<OverflowCase> cases = {
+        {"vertices",
+         [](VertexBatcher& b) {
+             primitive(b, VertexBatcher::kTriangles,
+                       static_cast<int>(VertexBatcher::kMaxVertices - 1));
+             // A strip with room for its first vertex only: it makes no triangle.
+             primitive(b, VertexBatcher::kTriangleStrip, 5);
+         },
+         VertexBatcher::kMaxVertices, VertexBatcher::kMaxVertices - 1, 1, 1},
+        {"indices",
+         [](VertexBatcher& b) {
+             primitive(b, VertexBatcher::kTriangleStrip, static_cast<int>(kStrip));
+         },
+         kStrip, 3 * kIndexedTriangles, 1, 1},
+        {"draws",
+         [](VertexBatcher& b) {
+             for (std::size_t i = 0; i <= VertexBatcher::kMaxDraws; ++i) {
+                 b.setState(textured(static_cast<std::uint32_t>(i + 1)));
+                 primitive(b, VertexBatcher::kTriangles, 3);
+             }
+         },
+         3 * (VertexBatcher::kMaxDraws + 1), 3 * VertexBatcher::kMaxDraws, VertexBatcher::kMaxDraws,
+         VertexBatcher::kMaxDraws},
+        {"commands",
+         [](VertexBatcher& b) {
+             for (std::size_t i = 0; i < VertexBatcher::kMaxCommands; ++i) {
+                 b.viewport(0, 0, 640, 480);
+             }
+             primitive(b, VertexBatcher::kTriangles, 3); // its draw has no command left
+         },
+         3, 0, 0, VertexBatcher::kMaxCommands},
+    };
+    for (const OverflowCase& c : cases) {
+        VertexBatcher batcher;
+        batcher.setState(DrawState{});
+        testing::internal::CaptureStderr();
+        c.fill(batcher);
+        // Once it has overflowed, anything more is dropped too, and still said only once.
+        batcher.viewport(0, 0, 1, 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(batcher.vertices().size(), c.vertices) << c.what;
+        EXPECT_EQ(batcher.indices().size(), c.indices) << c.what;
+        EXPECT_EQ(batcher.draws().size(), c.draws) << c.what;
+        const bool commandsFull = c.commands == VertexBatcher::kMaxCommands;
+        EXPECT_EQ(batcher.commands().size(), c.commands + (commandsFull ? 0 : 1)) << c.what;
+        EXPECT_GT(batcher.dropped(), 0u) << c.what;
+        EXPECT_NE(said.find(c.what), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(said.find("spintunnel:"), said.rfind("spintunnel:")) << c.what << ": " << said;
+        for (std::uint32_t index : batcher.indices()) {
+            ASSERT_LT(index, batcher.vertices().size()) << c.what;
+        }
+        for (const VertexBatcher::Draw& draw : batcher.draws()) {
+            EXPECT_LE(draw.firstIndex + draw.indexCount, batcher.indices().size()) << c.what;
+        }
+    }
+}
+
+// Filled to capacity exactly, nothing is dropped.
+TEST(VertexBatcherTest, AFrameAtCapacityIsKeptWhole) {
+    VertexBatcher batcher;
+    batcher.setState(DrawState{});
+    testing::internal::CaptureStderr();
+    primitive(batcher, VertexBatcher::kTriangles, static_cast<int>(VertexBatcher::kMaxVertices));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(batcher.dropped(), 0u);
+    EXPECT_EQ(batcher.vertices().size(), VertexBatcher::kMaxVertices);
+    EXPECT_EQ(batcher.indices().size(), 3 * (VertexBatcher::kMaxVertices / 3));
 }
 
 } // namespace
