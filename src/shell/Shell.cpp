@@ -1,34 +1,29 @@
 #include "shell/Shell.h"
 
-#include "render/RenderState.h"
 #include "scene/GameState.h"
 #include "scene/Wrapping.h"
 #include "shell/Game.h"
+#include "shell/InputDispatch.h"
 #include "shell/InputEvent.h"
-#include "shell/InputRecorder.h"
 #include "shell/InputScript.h"
 
 #include <GL/freeglut.h>
 
+#include <optional>
+
 namespace {
 
-Game* liveGame = nullptr;          // not owned; set before the main loop starts
+// The window's input road, from registerCallbacks on. What is set for it before that is kept until
+// it exists.
+std::optional<InputDispatch> input;
 InputRecorder* recorder = nullptr; // not owned; null unless the player asked for a recording
-InputScript* replay = nullptr;     // not owned; null unless a recording is being replayed
-std::function<void()> frameWait;   // empty while frames run back to back
-std::function<void()> stepWatcher;
 std::function<void(const InputEvent&)> inputWatcher;
+InputScript* replay = nullptr;   // not owned; null unless a recording is being replayed
+std::function<void()> frameWait; // empty while frames run back to back
+std::function<void()> stepWatcher;
 
-// Every input passes here, stamped with the frame it comes before, so a recording replays exactly.
 void dispatch(InputEvent event) {
-    event.frame = wrappingIncrement(frameCount);
-    if (recorder != nullptr) {
-        recorder->record(event);
-    }
-    liveGame->handle(event);
-    if (inputWatcher) {
-        inputWatcher(event);
-    }
+    input->dispatch(event);
 }
 
 // Pacing decides only when a frame starts; the frame itself is the same either way. A replayed
@@ -41,7 +36,7 @@ void pacedFrame() {
     if (replay != nullptr) {
         replay->applyBefore(wrappingIncrement(frameCount), dispatch);
     }
-    liveGame->frame();
+    input->game().frame();
     if (stepWatcher) {
         stepWatcher();
     }
@@ -85,7 +80,9 @@ void openWindow(int* argc, char** argv) {
 }
 
 void registerCallbacks(Game& game) {
-    liveGame = &game;
+    input.emplace(game);
+    input->setRecorder(recorder);
+    input->setWatcher(inputWatcher);
     glutDisplayFunc(onDisplay);
     glutReshapeFunc(onReshape);
     glutIdleFunc(onIdle);
@@ -102,10 +99,9 @@ void setFrameWait(std::function<void()> wait) {
 
 void setInputRecorder(InputRecorder* inputRecorder) {
     recorder = inputRecorder;
-}
-
-void dispatchInput(InputEvent event) {
-    dispatch(event);
+    if (input) {
+        input->setRecorder(recorder);
+    }
 }
 
 void setReplay(InputScript* script) {
@@ -118,4 +114,7 @@ void setAfterStep(std::function<void()> afterStep) {
 
 void setInputWatcher(std::function<void(const InputEvent&)> watcher) {
     inputWatcher = std::move(watcher);
+    if (input) {
+        input->setWatcher(inputWatcher);
+    }
 }

@@ -27,10 +27,6 @@ void setInputRecorder(InputRecorder* inputRecorder);
 // loop.
 void setReplay(InputScript* script);
 
-// The road every input takes into the game registered with registerCallbacks: stamped with the
-// frame it comes before, recorded, then handled. For front doors that step the game themselves.
-void dispatchInput(InputEvent event);
-
 // Called after every step the callbacks take, for what watches the game without being part of it
 // (its sound); empty calls nothing. The game never calls back into it.
 void setAfterStep(std::function<void()> afterStep);

@@ -3,8 +3,8 @@
 #include "scene/GameState.h"
 #include "scene/Wrapping.h"
 #include "shell/Game.h"
+#include "shell/InputDispatch.h"
 #include "shell/InputEvent.h"
-#include "shell/Shell.h"
 
 #include <chrono>
 
@@ -66,20 +66,21 @@ bool WebReplay::atStop() const {
     return stopFrame_ > 0 && frameCount >= stopFrame_;
 }
 
-void WebReplay::step(Game& game) {
-    script_.applyBefore(wrappingIncrement(frameCount), dispatchInput);
-    game.frame();
+void WebReplay::step(InputDispatch& input) {
+    script_.applyBefore(wrappingIncrement(frameCount),
+                        [&input](const InputEvent& event) { input.dispatch(event); });
+    input.game().frame();
     if (afterStep_) {
         afterStep_(jumpTarget_ == 0);
     }
 }
 
-void WebReplay::animationFrame(int normalSteps, Game& game) {
+void WebReplay::animationFrame(int normalSteps, InputDispatch& input) {
     if (jumpTarget_ > 0) {
         const auto sliceEnd = std::chrono::steady_clock::now() + kJumpSlice;
         while (frameCount < jumpTarget_ && !atStop() &&
                std::chrono::steady_clock::now() < sliceEnd) {
-            step(game);
+            step(input);
         }
         if (frameCount >= jumpTarget_ || atStop()) {
             jumpTarget_ = 0;
@@ -96,7 +97,7 @@ void WebReplay::animationFrame(int normalSteps, Game& game) {
     const int steps = replaying() ? normalSteps * speed_ : normalSteps;
     for (int taken = 0; taken < steps && !atStop(); ++taken) {
         const bool wasReplaying = replaying();
-        step(game);
+        step(input);
         if (wasReplaying && !replaying()) {
             speed_ = 1;
             paused_ = false;

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-class Game;
+class InputDispatch;
 
 // The page's keeping and watching of games. Every input the game takes, live or replayed, is
 // written to a recording in the in-memory file system, stamped with its frame exactly as the
@@ -38,7 +38,7 @@ public:
     // One animation frame: normalSteps game steps times the speed, none while paused, or during a
     // jump as many as fit in kJumpSlice. Never steps past the stop frame or a jump's target, and
     // ends the replay in the step that applies its last event.
-    void animationFrame(int normalSteps, Game& game);
+    void animationFrame(int normalSteps, InputDispatch& input);
 
     // True from the start of a replay until the frame of its last event has been drawn.
     bool replaying() const;
@@ -66,7 +66,7 @@ public:
 private:
     // The replay's events for the coming frame, through the live game's own input path (stamped,
     // recorded, handled), then the frame routine, then what watches it.
-    void step(Game& game);
+    void step(InputDispatch& input);
     bool atStop() const;
 
     InputRecorder recorder_;
