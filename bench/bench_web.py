@@ -3,8 +3,9 @@ per game frame (median and 99th percentile) and the frames per second, over fram
 the textured and untextured scripted games, when the tunnel and the enemy ring are full. Each
 figure is the median over several runs; then the size of the site's files.
 
-The page keeps the figures itself (spintunnel.frameWork, spintunnel.frameStart), timed from
-Module.preMainLoop to Module.postMainLoop, so any browser driver reads them the same way.
+The page keeps the figures itself (spintunnel.frameWork, spintunnel.frameStart), timed from the
+canvas's spintunnel-framestart event to its spintunnel-frameend, so any browser driver reads them
+the same way.
 
 usage: bench_web.py [--site SITE_DIR] [--runs N] [--engines chromium,...]
 """
@@ -23,6 +24,7 @@ FIRST_FRAME = 700  # by now the tunnel and the enemy ring are full
 LAST_FRAME = 900
 GAMES = ["orbs", "untextured"]  # the scripted games, texturing on and off
 SITE_FILES = ["index.html", "index.js", "index.wasm", "index.data"]
+PAGE_SCRIPTS = "page"  # the page's own script modules, beside Emscripten's runtime in index.js
 SECONDS_PER_RUN = 600  # a loaded 2-core machine may run the page at a few frames a second
 
 # Engine name -> a context manager that yields a fresh browser's page (firefox and webkit need a
@@ -52,12 +54,20 @@ def site_bytes(site):
     """The main files by name, then everything else the site holds (icons, manifest, service
     worker, the scripted games) together."""
     sizes = {name: os.path.getsize(os.path.join(site, name)) for name in SITE_FILES}
+    scripts = 0
     rest = 0
     for folder, _, names in os.walk(site):
         for name in names:
             path = os.path.join(folder, name)
-            if os.path.relpath(path, site) not in SITE_FILES:
+            relative = os.path.relpath(path, site)
+            if relative in SITE_FILES:
+                continue
+            if os.path.dirname(relative) == PAGE_SCRIPTS:
+                scripts += os.path.getsize(path)
+            else:
                 rest += os.path.getsize(path)
+    if scripts:
+        sizes[PAGE_SCRIPTS + "/*.js"] = scripts
     sizes["the rest"] = rest
     return sizes
 

@@ -13,7 +13,7 @@ set_play=(
     freeglut3-dev libglu1-mesa-dev libgl-dev libpng-dev libopenal-dev
 )
 # The browser build: Emscripten's compiler, ImageMagick for the site's icons, and Python to serve
-# the site (make play-web). No desktop libraries: Emscripten brings its own GL and GLUT.
+# the site (make play-web). No desktop libraries: the game brings its own GL subset on WebGL.
 set_web=(
     cmake make emscripten imagemagick python3
 )

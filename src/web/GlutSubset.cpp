@@ -1,18 +1,18 @@
-// The GLUT functions the game calls beyond what Emscripten's GLUT has, on the GL subset.
+// The GLUT functions the game calls, on the GL subset: the web shell is the window system, so
+// nothing else of GLUT is linked.
 
 #include "web/gl/LegacyGl.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 extern "C" {
 
-// The frame is finished: it goes to WebGL now, and the browser shows it when the frame routine
+// The frame is finished: it goes to WebGL now, and the browser shows it when the animation frame
 // returns.
 void glutSwapBuffers() {
     finishFrame();
 }
 
-// Emscripten's GLUT has no solid sphere.
 void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
     drawSolidSphere(radius, slices, stacks);
 }

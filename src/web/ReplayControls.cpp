@@ -26,6 +26,10 @@ EMSCRIPTEN_KEEPALIVE void spintunnelSetReplayPaused(std::int32_t paused) {
 EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelReplaySpeed() {
     return webReplay().speed();
 }
+// The speeds the page offers: 1 and its doublings up to this.
+EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelReplayMaxSpeed() {
+    return WebReplay::kMaxSpeed;
+}
 EMSCRIPTEN_KEEPALIVE void spintunnelSetReplaySpeed(std::int32_t speed) {
     webReplay().setSpeed(speed);
 }

@@ -3,70 +3,295 @@
 #include "render/RenderState.h"
 #include "scene/GameState.h"
 #include "shell/Game.h"
+#include "shell/InputDispatch.h"
 #include "shell/InputEvent.h"
-#include "shell/Shell.h"
 #include "sound/GameSound.h"
 #include "sound/OpenAlPlayer.h"
+#include "web/CanvasInput.h"
 #include "web/StepScheduler.h"
 #include "web/WebReplay.h"
 #include "web/gl/LegacyGl.h"
 
-#include <GL/glut.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace {
+
+// The page's elements the shell owns: the game's canvas, and what goes full screen with it.
+constexpr const char* kCanvas = "#canvas";
+constexpr std::string_view kStageId = "stage";
+// The page's recording, which spintunnel.recording() reads back.
+constexpr const char* kRecordingPath = "/recording.txt";
+
+} // namespace
 
 // The bodies are JavaScript, which clang-format does not know.
 // clang-format off
-// What the page asked for (shell.html sets these on Module before the game starts): the steps a
-// second, or StepScheduler::kEveryAnimationFrame; and the frame to stop after, 0 for none.
-EM_JS(int, pageStepsPerSecond, (int fallback), {
-    var steps = Module['stepsPerSecond'];
-    return typeof steps === 'number' ? steps : fallback;
+// The shell tells the page what happens as DOM events on the canvas, so the page listens as it
+// would to any element: the start and end of each animation frame's work, every sound the game
+// makes, each change of the mute, whether a sound output opened, and a lost WebGL context.
+EM_JS(void, announce, (const char* canvas, const char* type), {
+    document.querySelector(UTF8ToString(canvas)).dispatchEvent(new CustomEvent(UTF8ToString(type)));
 });
-EM_JS(int, pageLastFrame, (), { return Module['lastFrame'] || 0; });
-// The timestamp requestAnimationFrame gave the frame now running (pacing.js keeps it): the same
-// for every callback of one frame, unlike the time now.
-EM_JS(double, animationFrameTime, (), {
-    return Module['animationFrameTime'] || performance.now();
+EM_JS(void, announceWith, (const char* canvas, const char* type, int value), {
+    document.querySelector(UTF8ToString(canvas))
+        .dispatchEvent(new CustomEvent(UTF8ToString(type), {detail: value}));
 });
-// The sound's side of the page (sound.js): whether it starts muted (the visitor's last choice, or
-// ?sound=off) or hidden, whether an output opened, every event heard (spintunnel.soundEvents()),
-// and each change of the mute, whoever made it.
-EM_JS(int, pageSoundMuted, (), { return Module['soundMuted'] ? 1 : 0; });
-EM_JS(int, pageHidden, (), { return document.hidden ? 1 : 0; });
-EM_JS(void, pageSoundOutputOpened, (int opened), { Module['soundOutputOpened'](opened !== 0); });
-EM_JS(void, pageHeard, (int frame, const char* effect, int effectBytes, float pan, float gain), {
-    Module['soundHeard'](frame, UTF8ToString(effect, effectBytes), pan, gain);
+EM_JS(void, announceSound, (const char* canvas, int frame, const char* effect, int effectBytes,
+                            float pan, float gain), {
+    var detail = {frame: frame, effect: UTF8ToString(effect, effectBytes), pan: pan, gain: gain};
+    document.querySelector(UTF8ToString(canvas))
+        .dispatchEvent(new CustomEvent('spintunnel-sound', {detail: detail}));
 });
-EM_JS(void, pageSoundMutedChanged, (int muted), { Module['soundMutedChanged'](muted !== 0); });
+// Where the canvas is now, in CSS pixels, and its drawing buffer's size: left, top, width, height,
+// buffer width, buffer height.
+EM_JS(void, readCanvasGeometry, (const char* canvas, double* out), {
+    var element = document.querySelector(UTF8ToString(canvas));
+    var rect = element.getBoundingClientRect();
+    var values = [rect.left, rect.top, rect.width, rect.height, element.width, element.height];
+    for (var i = 0; i < values.length; ++i) HEAPF64[(out >> 3) + i] = values[i];
+});
+EM_JS(int, hasFocus, (const char* canvas), {
+    return document.activeElement === document.querySelector(UTF8ToString(canvas)) ? 1 : 0;
+});
 // clang-format on
 
 namespace {
 
-Game* webGame = nullptr;            // not owned; lives until the page goes
-StepScheduler* scheduler = nullptr; // not owned; lives until the page goes
-GameSound* webSound = nullptr;      // not owned; lives until the page goes, null until it starts
-bool shellReady = false;            // the window, its GL and the callbacks are set up
+// What the page asked for on the game's command line.
+struct PageOptions {
+    int stepsPerSecond = StepScheduler::kDefaultStepsPerSecond;
+    std::int32_t lastFrame = 0; // 0: play on
+    bool muted = false;
+    std::string replayPath; // empty: no replay
+};
 
-// The page's recording, which spintunnel.recording() reads back.
-constexpr const char* kRecordingPath = "/recording.txt";
+// The page, the game and the browser, from the game's start until the page goes.
+struct WebShell {
+    explicit WebShell(const PageOptions& options)
+        : scheduler(options.stepsPerSecond), input(game),
+          canvasInput([this](const InputEvent& event) { liveInput(event); }) {}
 
-// One animation frame takes the steps that have come due by its time, often one, sometimes none
-// (it then draws nothing, and the canvas keeps the frame before). A replay being watched multiplies
-// them by its speed; each step takes the replay's events for the coming frame, then runs the frame
-// routine itself, just as the capture tool steps a replay.
-void animationFrame() {
-    webReplay().animationFrame(scheduler->stepsFor(animationFrameTime()), *webGame);
+    // Live input reaches the game only while it runs and no replay is being watched: input then
+    // would change the course being watched.
+    void liveInput(const InputEvent& event) {
+        if (running && !webReplay().replaying()) {
+            input.dispatch(event);
+        }
+    }
+
+    Game game;
+    StepScheduler scheduler;
+    InputDispatch input;
+    CanvasInput canvasInput;
+    std::unique_ptr<GameSound> sound; // null until it starts
+    bool running = false;
+    bool pointerOnCanvas = false; // the mouse event being handled was over the canvas
+};
+
+WebShell* shell = nullptr; // lives until the page goes
+
+CanvasGeometry canvasGeometry() {
+    std::array<double, 6> values{};
+    readCanvasGeometry(kCanvas, values.data());
+    CanvasGeometry geometry;
+    geometry.left = values[0];
+    geometry.top = values[1];
+    geometry.width = values[2] > 0.0 ? values[2] : 1.0;
+    geometry.height = values[3] > 0.0 ? values[3] : 1.0;
+    geometry.bufferWidth = static_cast<int>(values[4]);
+    geometry.bufferHeight = static_cast<int>(values[5]);
+    return geometry;
+}
+
+// --- The loop: one animation frame takes the steps that have come due by its timestamp, often
+// one, sometimes none (it then draws nothing, and the canvas keeps the frame before). A replay
+// being watched multiplies them by its speed.
+
+EM_BOOL animationFrame(double timestampMs, void* /*userData*/) {
+    if (!shell->running) {
+        return EM_FALSE;
+    }
+    announce(kCanvas, "spintunnel-framestart");
+    webReplay().animationFrame(shell->scheduler.stepsFor(timestampMs), shell->input);
+    announce(kCanvas, "spintunnel-frameend");
+    return shell->running ? EM_TRUE : EM_FALSE;
+}
+
+// --- Input. Each callback returns whether the browser's own action is stopped.
+
+EM_BOOL onKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, void* /*userData*/) {
+    return shell->canvasInput.keyDown(BrowserKey{static_cast<unsigned>(event->keyCode),
+                                                 event->shiftKey != 0, event->ctrlKey != 0,
+                                                 event->altKey != 0, event->metaKey != 0});
+}
+
+EM_BOOL onFocus(int type, const EmscriptenFocusEvent* /*event*/, void* /*userData*/) {
+    shell->canvasInput.setFocused(type == EMSCRIPTEN_EVENT_FOCUS);
+    return EM_FALSE;
+}
+
+EM_BOOL onMouseDown(int /*type*/, const EmscriptenMouseEvent* event, void* /*userData*/) {
+    return shell->canvasInput.mouseDown(event->button, static_cast<double>(event->clientX),
+                                        static_cast<double>(event->clientY), canvasGeometry());
+}
+
+EM_BOOL onMouseUp(int /*type*/, const EmscriptenMouseEvent* event, void* /*userData*/) {
+    return shell->canvasInput.mouseUp(event->button, static_cast<double>(event->clientX),
+                                      static_cast<double>(event->clientY), canvasGeometry());
+}
+
+// A move over the canvas reaches the canvas's listener first, then the window's, which handles
+// every move: unpressed, only those over the canvas count.
+EM_BOOL onMouseMoveOverCanvas(int /*type*/, const EmscriptenMouseEvent* /*event*/,
+                              void* /*userData*/) {
+    shell->pointerOnCanvas = true;
+    return EM_FALSE;
+}
+
+EM_BOOL onMouseMove(int /*type*/, const EmscriptenMouseEvent* event, void* /*userData*/) {
+    const bool onCanvas = shell->pointerOnCanvas;
+    shell->pointerOnCanvas = false;
+    return shell->canvasInput.mouseMove(static_cast<double>(event->clientX),
+                                        static_cast<double>(event->clientY), canvasGeometry(),
+                                        onCanvas);
+}
+
+// Touch on the canvas never scrolls or zooms the page.
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* /*userData*/) {
+    std::vector<BrowserTouch> changed;
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& touch = event->touches[i];
+        if (touch.isChanged != 0) {
+            changed.push_back({touch.identifier, static_cast<double>(touch.clientX),
+                               static_cast<double>(touch.clientY)});
+        }
+    }
+    const CanvasGeometry geometry = canvasGeometry();
+    switch (type) {
+    case EMSCRIPTEN_EVENT_TOUCHSTART:
+        shell->canvasInput.touchStart(changed, geometry);
+        break;
+    case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        shell->canvasInput.touchMove(changed, geometry);
+        break;
+    default:
+        shell->canvasInput.touchEnd(changed, geometry, type == EMSCRIPTEN_EVENT_TOUCHCANCEL);
+        break;
+    }
+    return EM_TRUE;
+}
+
+// --- The picture's size. In full screen the canvas (with the touch buttons over it) takes the
+// whole screen, its drawing buffer takes the screen's size, and the game reshapes to it as a
+// desktop window does; leaving full screen gives the game its window's size again. Only the
+// picture changes: no input and no step is added.
+
+void fitCanvas() {
+    EmscriptenFullscreenChangeEvent status{};
+    const bool full = emscripten_get_fullscreen_status(&status) == EMSCRIPTEN_RESULT_SUCCESS &&
+                      status.isFullscreen != 0 && std::string_view(status.id) == kStageId;
+    int width = Game::kWindowWidth;
+    int height = Game::kWindowHeight;
+    if (full) {
+        double cssWidth = 0.0;
+        double cssHeight = 0.0;
+        emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+        width = static_cast<int>(std::lround(cssWidth));
+        height = static_cast<int>(std::lround(cssHeight));
+    }
+    int bufferWidth = 0;
+    int bufferHeight = 0;
+    emscripten_get_canvas_element_size(kCanvas, &bufferWidth, &bufferHeight);
+    if (width < 1 || height < 1 || (width == bufferWidth && height == bufferHeight)) {
+        return;
+    }
+    emscripten_set_canvas_element_size(kCanvas, width, height);
+    Game::reshape(width, height);
+}
+
+EM_BOOL onFullscreenChange(int /*type*/, const EmscriptenFullscreenChangeEvent* /*event*/,
+                           void* /*userData*/) {
+    fitCanvas();
+    return EM_FALSE;
+}
+
+EM_BOOL onResize(int /*type*/, const EmscriptenUiEvent* /*event*/, void* /*userData*/) {
+    fitCanvas();
+    return EM_FALSE;
+}
+
+// --- The page going out of sight, and the graphics going away.
+
+EM_BOOL onVisibilityChange(int /*type*/, const EmscriptenVisibilityChangeEvent* event,
+                           void* /*userData*/) {
+    if (shell->sound) {
+        shell->sound->setHidden(event->hidden != 0);
+    }
+    return EM_FALSE;
+}
+
+// The graphics driver was reset, or the browser took the context back: the game cannot go on
+// drawing, so it stops, and the page offers a new game in a new context.
+EM_BOOL onContextLost(int /*type*/, const void* /*reserved*/, void* /*userData*/) {
+    shell->running = false;
+    announce(kCanvas, "spintunnel-contextlost");
+    return EM_FALSE;
+}
+
+void listen() {
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    // Keys go to whatever has the focus; the game takes them only while that is its canvas.
+    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, onKeyDown);
+    emscripten_set_focus_callback(kCanvas, nullptr, EM_FALSE, onFocus);
+    emscripten_set_blur_callback(kCanvas, nullptr, EM_FALSE, onFocus);
+    shell->canvasInput.setFocused(hasFocus(kCanvas) != 0);
+    emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, onMouseDown);
+    emscripten_set_mouseup_callback(window, nullptr, EM_FALSE, onMouseUp);
+    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_FALSE, onMouseMoveOverCanvas);
+    emscripten_set_mousemove_callback(window, nullptr, EM_FALSE, onMouseMove);
+    emscripten_set_touchstart_callback(kCanvas, nullptr, EM_FALSE, onTouch);
+    emscripten_set_touchmove_callback(kCanvas, nullptr, EM_FALSE, onTouch);
+    emscripten_set_touchend_callback(kCanvas, nullptr, EM_FALSE, onTouch);
+    emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_FALSE, onTouch);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
+                                             onFullscreenChange);
+    emscripten_set_resize_callback(window, nullptr, EM_FALSE, onResize);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibilityChange);
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, onContextLost);
+}
+
+// The context a desktop window gets: no alpha (the page never shows through), a depth buffer, no
+// stencil and no multisampling, WebGL 1 for OpenGL ES 2.
+bool createContext() {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.majorVersion = 1;
+    attributes.minorVersion = 0;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(kCanvas, &attributes);
+    return context > 0 &&
+           emscripten_webgl_make_context_current(context) == EMSCRIPTEN_RESULT_SUCCESS;
 }
 
 void setSoundMuted(bool muted) {
-    webSound->setMuted(muted);
-    pageSoundMutedChanged(muted ? 1 : 0);
+    shell->sound->setMuted(muted);
+    announceWith(kCanvas, "spintunnel-muted", muted ? 1 : 0);
 }
 
 // As on the desktop, the sound hears each step after the game has taken it and the mute key after
@@ -74,30 +299,78 @@ void setSoundMuted(bool muted) {
 // the course's own however it was watched. With no output the game plays on silently, its events
 // still listed. The browser lets the output start only at the player's first gesture, which
 // Emscripten's OpenAL waits for by itself.
-void startSound(Game& game) {
+void startSound(bool muted) {
     std::string error;
     std::unique_ptr<OpenAlPlayer> player = OpenAlPlayer::openDefault(error);
     if (!player) {
         std::fprintf(stderr, "spintunnel: %s; playing silent\n", error.c_str());
     }
-    pageSoundOutputOpened(player ? 1 : 0);
-    static GameSound sound(game.scene(), game.shots(), game.spawner(), std::move(player));
-    webSound = &sound;
+    announceWith(kCanvas, "spintunnel-soundoutput", player ? 1 : 0);
+    Game& game = shell->game;
+    shell->sound =
+        std::make_unique<GameSound>(game.scene(), game.shots(), game.spawner(), std::move(player));
+    GameSound& sound = *shell->sound;
     sound.setLevel(static_cast<float>(GameSound::kDefaultVolume) / 100.0f);
-    sound.setMuted(pageSoundMuted() != 0);
-    sound.setHidden(pageHidden() != 0);
+    sound.setMuted(muted);
+    EmscriptenVisibilityChangeEvent visibility{};
+    sound.setHidden(emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
+                    visibility.hidden != 0);
     webReplay().setAfterStep([](bool audible) {
-        for (const SoundEvent& event : webSound->afterStep(audible)) {
+        for (const SoundEvent& event : shell->sound->afterStep(audible)) {
             const std::string_view name = effectName(event.effect);
-            pageHeard(event.frame, name.data(), static_cast<int>(name.size()), event.pan,
-                      event.gain);
+            announceSound(kCanvas, event.frame, name.data(), static_cast<int>(name.size()),
+                          event.pan, event.gain);
         }
     });
-    setInputWatcher([](const InputEvent& event) {
+    shell->input.setWatcher([](const InputEvent& event) {
         if (event.kind == InputEvent::Kind::Key && event.code == GameSound::kMuteKey) {
-            setSoundMuted(!webSound->muted());
+            setSoundMuted(!shell->sound->muted());
         }
     });
+}
+
+std::optional<std::int32_t> wholeNumber(std::string_view text) {
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The page's command line: --steps N (StepScheduler::kEveryAnimationFrame for one a frame),
+// --stop-at FRAME, --muted, then the replay's file, if any.
+bool parsePageOptions(int argc, char** argv, PageOptions& options, std::string& error) {
+    for (int at = 1; at < argc; ++at) {
+        const std::string_view word = argv[at];
+        const bool hasValue = at + 1 < argc;
+        if (word == "--steps" && hasValue) {
+            const std::optional<std::int32_t> steps = wholeNumber(argv[++at]);
+            if (!steps || (*steps != StepScheduler::kEveryAnimationFrame &&
+                           (*steps < StepScheduler::kMinStepsPerSecond ||
+                            *steps > StepScheduler::kMaxStepsPerSecond))) {
+                error = "--steps takes 0 or game steps a second from 1 to 1000, not " +
+                        std::string(argv[at]);
+                return false;
+            }
+            options.stepsPerSecond = *steps;
+        } else if (word == "--stop-at" && hasValue) {
+            const std::optional<std::int32_t> frame = wholeNumber(argv[++at]);
+            if (!frame) {
+                error = "--stop-at takes a frame number, not " + std::string(argv[at]);
+                return false;
+            }
+            options.lastFrame = *frame;
+        } else if (word == "--muted") {
+            options.muted = true;
+        } else if (!word.starts_with("--") && options.replayPath.empty()) {
+            options.replayPath = word;
+        } else {
+            error = "unexpected argument " + std::string(word);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -117,79 +390,68 @@ EMSCRIPTEN_KEEPALIVE float spintunnelSpinSpeed() {
     return spinSpeed;
 }
 EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelSoundMuted() {
-    return webSound != nullptr && webSound->muted() ? 1 : 0;
+    return shell != nullptr && shell->sound && shell->sound->muted() ? 1 : 0;
 }
 // 1 once the sound has it; 0 before the game has started its sound.
 EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelSetSoundMuted(std::int32_t muted) {
-    if (webSound == nullptr) {
+    if (shell == nullptr || !shell->sound) {
         return 0;
     }
     setSoundMuted(muted != 0);
     return 1;
 }
-EMSCRIPTEN_KEEPALIVE void spintunnelSetSoundHidden(std::int32_t hidden) {
-    if (webSound != nullptr) {
-        webSound->setHidden(hidden != 0);
-    }
-}
 // What the output plays at now, as OpenAL has it: 0 while muted or hidden, and with no output.
 EMSCRIPTEN_KEEPALIVE float spintunnelSoundLevel() {
-    return webSound != nullptr && webSound->player() != nullptr ? webSound->player()->level()
-                                                                : 0.0f;
+    return shell != nullptr && shell->sound && shell->sound->player() != nullptr
+               ? shell->sound->player()->level()
+               : 0.0f;
 }
 EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelShotsInFlight() {
     std::int32_t shots = 0;
     for (int slot = 0; slot < ShotController::kSlots; ++slot) {
-        shots += webGame->shots().shotInSlot(slot) != nullptr ? 1 : 0;
+        shots += shell != nullptr && shell->game.shots().shotInSlot(slot) != nullptr ? 1 : 0;
     }
     return shots;
 }
+
+// The page's own controls (its touch buttons, a gamepad) press keys here, and take the road a key
+// takes from the keyboard: held back while the game cannot take it, otherwise stamped with its
+// frame, recorded, then handled.
+EMSCRIPTEN_KEEPALIVE void spintunnelKey(std::int32_t key) {
+    if (shell != nullptr) {
+        shell->liveInput({0, InputEvent::Kind::Key, key, 0, 0, 0});
+    }
+}
+// The page is done with the game (it stopped at the frame it was asked to, or the game ended):
+// no animation frame runs after this one, and no input reaches the game.
+EMSCRIPTEN_KEEPALIVE void spintunnelStop() {
+    if (shell != nullptr) {
+        shell->running = false;
+    }
 }
 
-// The page's own controls (its touch buttons, a gamepad, full screen) come in here, and take the
-// road a key or the mouse takes through GLUT: stamped with their frame, recorded, then handled.
-// Nothing reaches the game before its window and callbacks are set up. A key's mouse position is
-// neither recorded nor read by the game.
-extern "C" {
-EMSCRIPTEN_KEEPALIVE void spintunnelKey(std::int32_t key) {
-    if (shellReady) {
-        dispatchInput({0, InputEvent::Kind::Key, key, 0, 0, 0});
-    }
+// What the page asks of the game's command line, and where it finds the recording.
+EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelMinStepsPerSecond() {
+    return StepScheduler::kMinStepsPerSecond;
 }
-EMSCRIPTEN_KEEPALIVE void spintunnelMouse(std::int32_t button, std::int32_t state, std::int32_t x,
-                                          std::int32_t y) {
-    if (shellReady) {
-        dispatchInput({0, InputEvent::Kind::Mouse, button, state, x, y});
-    }
+EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelMaxStepsPerSecond() {
+    return StepScheduler::kMaxStepsPerSecond;
 }
-EMSCRIPTEN_KEEPALIVE void spintunnelMotion(std::int32_t x, std::int32_t y) {
-    if (shellReady) {
-        dispatchInput({0, InputEvent::Kind::Motion, 0, 0, x, y});
-    }
-}
-EMSCRIPTEN_KEEPALIVE void spintunnelReshape(std::int32_t width, std::int32_t height) {
-    if (shellReady) {
-        Game::reshape(width, height);
-    }
+EMSCRIPTEN_KEEPALIVE const char* spintunnelRecordingPath() {
+    return kRecordingPath;
 }
 }
 
 int runWebGame(int argc, char** argv) {
-    static Game game;
-    webGame = &game;
-    int stepsPerSecond = pageStepsPerSecond(StepScheduler::kDefaultStepsPerSecond);
-    if (stepsPerSecond != StepScheduler::kEveryAnimationFrame &&
-        (stepsPerSecond < StepScheduler::kMinStepsPerSecond ||
-         stepsPerSecond > StepScheduler::kMaxStepsPerSecond)) {
-        stepsPerSecond = StepScheduler::kDefaultStepsPerSecond;
-    }
-    static StepScheduler stepScheduler(stepsPerSecond);
-    scheduler = &stepScheduler;
-
-    WebReplay& replay = webReplay();
-    replay.stopAt(pageLastFrame());
+    PageOptions options;
     std::string error;
-    if (argc > 1 && !replay.load(argv[1], error)) {
+    if (!parsePageOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "spintunnel: %s\n", error.c_str());
+        return Game::kUsageStatus;
+    }
+    WebReplay& replay = webReplay();
+    replay.stopAt(options.lastFrame);
+    if (!options.replayPath.empty() && !replay.load(options.replayPath, error)) {
         std::fprintf(stderr, "spintunnel: %s\n", error.c_str());
         return Game::kUsageStatus;
     }
@@ -197,18 +459,24 @@ int runWebGame(int argc, char** argv) {
         std::fprintf(stderr, "spintunnel: %s\n", error.c_str());
         return Game::kUsageStatus;
     }
-    setInputRecorder(&replay.recorder());
+    if (!createContext()) {
+        std::fprintf(stderr, "spintunnel: no WebGL context\n");
+        return Game::kUsageStatus;
+    }
+    static WebShell page(options);
+    shell = &page;
+    shell->input.setRecorder(&replay.recorder());
 
-    openWindow(&argc, argv);
     initFixedFunctionGl();
     initRenderState();
-    registerCallbacks(game);
-    startSound(game);
-    // GLUT's idle callback runs on a timer; the page's animation frames pace the game instead.
-    glutIdleFunc(nullptr);
+    startSound(options.muted);
     // A desktop window is reshaped when it first shows; a canvas never is, so once here.
     Game::reshape(Game::kWindowWidth, Game::kWindowHeight);
-    shellReady = true;
-    emscripten_set_main_loop(animationFrame, 0, true);
+    listen();
+    shell->running = true;
+    emscripten_request_animation_frame_loop(animationFrame, nullptr);
+    // The game goes on in the animation frames and the callbacks: main returns to the page, not
+    // to an exit.
+    emscripten_exit_with_live_runtime();
     return 0;
 }

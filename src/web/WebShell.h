@@ -1,7 +1,8 @@
 #pragma once
 
-// The game in a browser page: the same world, window set-up, render state and input callbacks as
-// on the desktop, with the page's animation frames driving the frame routine instead of GLUT's idle
-// callback. An optional first argument names an input script (already written into the virtual
-// file system by the page) that is replayed exactly as the capture tool replays it.
+// The game in a browser page. The web shell owns the page's canvas through Emscripten's HTML5 API:
+// its WebGL context, the keys, mouse and touches that reach it, its size in full screen, the page
+// going out of sight, and the animation-frame loop whose timestamps pace the game. The page hands
+// the game a command line (--steps N, --stop-at FRAME, --muted, then a replay file it has written
+// into the virtual file system) and hears back through events on the canvas.
 int runWebGame(int argc, char** argv);

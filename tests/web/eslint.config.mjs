@@ -6,40 +6,10 @@ import globals from 'globals';
 export default [
   js.configs.recommended,
   {
-    // The page's scripts are classic scripts linked into Emscripten's runtime (--pre-js and
-    // --post-js), so they share its scope: what they take from it is named here, where it shows.
+    // The page's scripts are ES modules: they share nothing but what they import, and the one
+    // global they make is window.spintunnel, for people and for the tests.
     files: ['src/web/page/**/*.js'],
-    languageOptions: {
-      ecmaVersion: 2022,
-      sourceType: 'script',
-      globals: {
-        ...globals.browser,
-        Module: 'writable',
-        // Emscripten's runtime, reached from inside.
-        Browser: 'readonly',
-        GLUT: 'readonly',
-        getWasmTableEntry: 'readonly',
-        // The page's HTML makes these in its inline script.
-        spintunnel: 'readonly',
-        canvas: 'readonly',
-        setStatus: 'readonly',
-      },
-    },
-  },
-  {
-    // game_input.js declares the road into the game for the touch controls and the gamepad.
-    files: ['src/web/page/touch.js', 'src/web/page/gamepad.js'],
-    languageOptions: {
-      globals: {
-        GAME_MOUSE_LEFT: 'readonly',
-        GAME_MOUSE_RIGHT: 'readonly',
-        GAME_MOUSE_DOWN: 'readonly',
-        GAME_MOUSE_UP: 'readonly',
-        sendGameKey: 'readonly',
-        sendGameMouse: 'readonly',
-        sendGameMotion: 'readonly',
-      },
-    },
+    languageOptions: { ecmaVersion: 2022, sourceType: 'module', globals: globals.browser },
   },
   {
     // The service worker's template: JavaScript before the build fills it in, too.

@@ -8,7 +8,9 @@ import browser as b
 SHAPE = """
 const canvas = document.getElementById('canvas');
 const rect = canvas.getBoundingClientRect();
-const viewport = Module.ctx.getParameter(Module.ctx.VIEWPORT);
+// The game's own context: asked again, a canvas hands back the one it has.
+const gl = canvas.getContext('webgl');
+const viewport = gl.getParameter(gl.VIEWPORT);
 return {full: document.fullscreenElement ? document.fullscreenElement.id : null,
         window: [innerWidth, innerHeight], shown: [rect.left, rect.top, rect.width, rect.height],
         buffer: [canvas.width, canvas.height], viewport: Array.from(viewport)};

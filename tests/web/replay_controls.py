@@ -37,18 +37,18 @@ window.addEventListener('keydown', (event) => setTimeout(() => {
 # on while it is measured. Returns [animation frames, game frame] after each frame.
 PLAY_FOR_FRAMES = """
 const frames = arguments[0];
+const canvas = document.getElementById('canvas');
 return new Promise((done) => {
   const readings = [];
-  const shell = Module.postMainLoop;
-  Module.postMainLoop = () => {
-    shell();
+  const read = () => {
     readings.push([spintunnel.animationFrames, spintunnel.frameCount()]);
     if (readings.length > frames) {
-      Module.postMainLoop = shell;
+      canvas.removeEventListener('spintunnel-frameend', read);
       spintunnel.replay.setPaused(true);
       done(readings);
     }
   };
+  canvas.addEventListener('spintunnel-frameend', read);
   spintunnel.replay.setPaused(false);
 });
 """

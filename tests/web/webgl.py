@@ -19,11 +19,8 @@ def test(site):
         driver.get(base)
         b.wait_for_state(driver, "failed", 60)
         b.check(b.status_line(driver) == NO_WEBGL, f"status line: {b.status_line(driver)!r}")
-        # The runtime loads, and then the browser draws animation frames in which a game that had
-        # started would have stepped: none did, and the game never ran its first frame.
-        b.wait_for("the runtime to load", lambda: driver.execute_script(
-            "return typeof Module._spintunnelFrameCount === 'function' && "
-            "Module.calledRun === true;"), 60)
+        # The browser draws animation frames in which a game that had started would have stepped:
+        # none did, and the game never ran its first frame.
         b.wait_for_browser_frames(driver, BROWSER_FRAMES)
         b.check(b.game(driver, "animationFrames") == 0 and b.game(driver, "loopFrames") == 0
                 and b.game(driver, "frameCount()") == 0,
@@ -35,7 +32,9 @@ def test(site):
         driver.get(base)
         b.wait_for_state(driver, "playing")
         b.wait_for_frames(driver, 5)
-        driver.execute_script("Module.ctx.getExtension('WEBGL_lose_context').loseContext();")
+        driver.execute_script(
+            "document.getElementById('canvas').getContext('webgl')"
+            ".getExtension('WEBGL_lose_context').loseContext();")
         b.wait_for_state(driver, "lost", 30)
         b.check(b.status_line(driver) == LOST, f"status line: {b.status_line(driver)!r}")
         again = driver.find_element("id", "again")

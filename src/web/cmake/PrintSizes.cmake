@@ -1,6 +1,8 @@
 # Says how much a browser downloads to start the game. Run with -DSITE=<folder of the site>.
 set(total 0)
-foreach(file index.html index.js index.wasm index.data)
+file(GLOB page_scripts RELATIVE ${SITE} ${SITE}/page/*.js)
+list(SORT page_scripts)
+foreach(file index.html index.js index.wasm index.data ${page_scripts})
     file(SIZE ${SITE}/${file} bytes)
     math(EXPR total "${total} + ${bytes}")
     math(EXPR kib "(${bytes} + 512) / 1024")

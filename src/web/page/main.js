@@ -1,0 +1,232 @@
+// The page around the game: it reads the address, loads the game's runtime, hands the game its
+// command line and says how the game is doing. The game owns the canvas, its input and its loop;
+// it tells the page what happens as events on the canvas.
+//
+// Address options: ?input=PATH replays an input file (the game's text format, as recorded by the
+// desktop game); &frames=N stops after frame N and keeps that frame, so it can be compared with the
+// desktop capture tool's picture of the same frame. ?fps=N takes N game steps a second (1 to 1000;
+// 60 when not given) whatever the display's refresh rate; ?fps=display takes one per animation
+// frame. ?sound=off starts with the sound muted (sound.js); #replay=CODE replays a link (replay.js).
+import createSpintunnel from '../index.js';
+import { setUpFullScreen } from './fullscreen.js';
+import { Gamepads } from './gamepad.js';
+import { keepOffline } from './offline.js';
+import { setUpReplay } from './replay.js';
+import { setUpSound } from './sound.js';
+import { setUpTouchButtons } from './touch.js';
+
+const NO_WEBGL =
+  'This browser cannot draw with WebGL, which the game needs. Turn on hardware acceleration in ' +
+  "the browser's settings (or WebGL, if it was turned off), or try another browser.";
+const LOST =
+  'The game lost its WebGL drawing context (the graphics driver was reset, or the browser needed ' +
+  'it back) and has stopped.';
+// Where the page puts an ?input= file for the game to replay.
+const INPUT_PATH = '/replay.txt';
+
+const canvas = document.getElementById('canvas');
+const statusLine = document.getElementById('status');
+const againButton = document.getElementById('again');
+const address = new URLSearchParams(window.location.search);
+const inputPath = address.get('input');
+// A replay link carries its options in the fragment instead (replay.js): &frames=N there too.
+const fragmentOptions = new URLSearchParams(window.location.hash.slice(1));
+const stopFrame = Math.floor(Number(address.get('frames') || fragmentOptions.get('frames'))) || 0;
+const stepsAsked = address.get('fps');
+
+let game = null; // the runtime, once loaded
+let lastError = '';
+let exitThrown = null;
+let framesSeen = 0;
+let frameBegan = 0;
+
+// What the page knows about the game, for people and for the tests that drive it.
+const spintunnel = {
+  state: 'loading', // then 'playing', 'stopped' (after &frames=N), 'over', 'failed', or 'lost'
+  exitStatus: null,
+  animationFrames: 0, // animation frames the game's loop ran, whether or not a step was due
+  loopFrames: 0, // animation frames that ran the frame routine (some may run it twice)
+  picture: null, // PNG data URL of the frame the page stopped at
+  // The page's own main-thread milliseconds for each game frame, by frame number, and when each
+  // frame began (performance.now()): the frame routine, the game's wasm and the GL layer's
+  // JavaScript, from the canvas's spintunnel-framestart event to its spintunnel-frameend. Any
+  // browser driver can read them.
+  frameWork: [],
+  frameStart: [],
+  frameCount: () => (game ? game._spintunnelFrameCount() : 0),
+  spinAngle: () => (game ? game._spintunnelSpinAngle() : 0),
+  texturing: () => (game ? game._spintunnelTexturing() : 1),
+  spinSpeed: () => (game ? game._spintunnelSpinSpeed() : 0),
+  shotsInFlight: () => (game ? game._spintunnelShotsInFlight() : 0),
+};
+window.spintunnel = spintunnel;
+
+function setStatus(text) {
+  statusLine.textContent = text;
+}
+
+// The page's other parts reach the game through this, once it is loaded.
+const page = { canvas, spintunnel, setStatus, game: () => game };
+const pressKey = (character) => {
+  if (game) game._spintunnelKey(character.charCodeAt(0));
+};
+const gamepads = new Gamepads(document.getElementById('gamepad'), pressKey);
+
+againButton.addEventListener('click', () => window.location.reload());
+canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+canvas.addEventListener('mousedown', () => canvas.focus());
+
+// --- Each animation frame of the game's loop: gamepads are read before its steps, and afterwards
+// the page counts what it drew.
+
+canvas.addEventListener('spintunnel-framestart', () => {
+  gamepads.poll();
+  frameBegan = performance.now();
+});
+
+canvas.addEventListener('spintunnel-frameend', () => {
+  spintunnel.animationFrames += 1;
+  const frame = spintunnel.frameCount();
+  if (frame === framesSeen) return; // no step was due: nothing was drawn
+  framesSeen = frame;
+  spintunnel.frameWork[frame] = performance.now() - frameBegan;
+  spintunnel.frameStart[frame] = frameBegan;
+  spintunnel.loopFrames += 1;
+  if (spintunnel.state === 'loading') {
+    spintunnel.state = 'playing';
+    setStatus(inputPath ? 'Playing ' + inputPath : 'Playing');
+    canvas.focus();
+  }
+  if (stopFrame > 0 && frame >= stopFrame && spintunnel.state === 'playing') {
+    // Read now, while the frame just drawn is still the canvas's drawing buffer.
+    spintunnel.picture = canvas.toDataURL('image/png');
+    spintunnel.state = 'stopped';
+    game._spintunnelStop();
+    setStatus('Stopped at frame ' + frame);
+  }
+});
+
+// The graphics driver was reset, or the browser took the context back: the game has stopped, and
+// a new game starts in a new context.
+canvas.addEventListener('spintunnel-contextlost', () => {
+  if (spintunnel.state !== 'playing' && spintunnel.state !== 'loading') return;
+  spintunnel.state = 'lost';
+  setStatus(LOST);
+  againButton.textContent = 'Start again';
+  againButton.style.display = 'inline';
+});
+
+// The page's other parts listen after the page's own work above.
+const sound = setUpSound(page);
+const replay = setUpReplay(page);
+setUpTouchButtons(document.getElementById('touch'), pressKey);
+setUpFullScreen(document.getElementById('stage'), document.getElementById('fullscreen'), canvas);
+keepOffline();
+
+// --- The game ends the way a program does, with exit(): the runtime hands its status to quit, and
+// the exception that unwinds the game's stack ends at the window, where it is expected.
+
+function ended(status) {
+  spintunnel.exitStatus = status;
+  game._spintunnelStop();
+  if (spintunnel.state === 'loading') {
+    // Ended before its first frame: an input file it could not read, say.
+    spintunnel.state = 'failed';
+    setStatus('The game could not start: ' + (lastError || 'exit status ' + status));
+    return;
+  }
+  spintunnel.state = 'over';
+  setStatus('Game over (exit status ' + status + ')');
+  againButton.style.display = 'inline';
+  againButton.focus();
+}
+
+window.addEventListener('error', (event) => {
+  if (exitThrown !== null && event.error === exitThrown) event.preventDefault();
+});
+
+// The page says why it cannot start a game, and does not start one.
+function refuse(text) {
+  spintunnel.state = 'failed';
+  setStatus(text);
+}
+
+// Asked on a canvas of its own: asking on the game's canvas would fix its context's attributes.
+function canDrawWithWebGl() {
+  try {
+    const gl = document.createElement('canvas').getContext('webgl');
+    const lose = gl && gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return Boolean(gl);
+  } catch {
+    return false;
+  }
+}
+
+// The game's --steps from ?fps=, checked against the game's own limits; null when it is not one.
+function stepsPerSecond() {
+  if (stepsAsked === 'display') return 0;
+  const steps = Number(stepsAsked);
+  const lowest = game._spintunnelMinStepsPerSecond();
+  const highest = game._spintunnelMaxStepsPerSecond();
+  if (Number.isInteger(steps) && steps >= lowest && steps <= highest && stepsAsked.trim() !== '') {
+    return steps;
+  }
+  refuse(
+    `?fps= takes game steps a second from ${lowest} to ${highest}, or display, not ` +
+      JSON.stringify(stepsAsked),
+  );
+  return null;
+}
+
+async function fetchInput() {
+  try {
+    const response = await fetch(inputPath);
+    if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+    return { path: INPUT_PATH, text: await response.text() };
+  } catch (error) {
+    refuse('Cannot read ' + inputPath + ': ' + error.message);
+    return null;
+  }
+}
+
+async function start() {
+  if (!canDrawWithWebGl()) {
+    refuse(NO_WEBGL);
+    return;
+  }
+  // The replay's file is fetched (or a link's decoded) while the runtime loads.
+  const replayInput = inputPath ? fetchInput() : replay.linkInput();
+  game = await createSpintunnel({
+    setStatus: (text) => {
+      if (spintunnel.state === 'loading' && text) setStatus(text);
+    },
+    printErr: (text) => {
+      console.warn(text);
+      lastError = text;
+    },
+    quit: (status, toThrow) => {
+      exitThrown = toThrow;
+      ended(status);
+      throw toThrow;
+    },
+  });
+  const args = [];
+  if (stepsAsked !== null) {
+    const steps = stepsPerSecond();
+    if (steps === null) return;
+    args.push('--steps', String(steps));
+  }
+  if (stopFrame > 0) args.push('--stop-at', String(stopFrame));
+  if (sound.startsMuted()) args.push('--muted');
+  const input = await replayInput;
+  if (spintunnel.state === 'failed') return;
+  if (input) {
+    game.FS.writeFile(input.path, input.text);
+    args.push(input.path);
+  }
+  game.callMain(args);
+  replay.gameStarted(Boolean(input));
+}
+
+start().catch((error) => refuse('The game could not load: ' + error.message));
