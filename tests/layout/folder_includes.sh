@@ -64,6 +64,12 @@ if [[ -d $src/sound ]] &&
     echo "FAIL: the sound touches GL or GLUT (above), which only the game's drawing may" >&2
     status=1
 fi
+# The browser's runtime is the web shell's alone: everything else, the GL subset included, is
+# plain C++ that the native tests build.
+if (cd "$src" && grep -rnE '#include <emscripten' -- * | grep -vE '^web/[^/]+:') >&2; then
+    echo "FAIL: the files above include Emscripten's headers, which only the web shell may" >&2
+    status=1
+fi
 if ! printf '%s\n' "${crossing[@]}" | sort -u | tsort >/dev/null 2>"${TMPDIR:-/tmp}/folder_includes.$$"; then
     echo "FAIL: folders include each other in a loop:" >&2
     cat "${TMPDIR:-/tmp}/folder_includes.$$" >&2

@@ -30,6 +30,9 @@ cases=(
     "the sound includes a platform|sound/Reach.cpp|#include \"shell/Game.h\""
     "a folder with no place in the layers|extra/Reach.cpp|#include \"scene/SceneList.h\""
     "the sound draws|sound/Draw.cpp|void draw() { glBegin(GL_TRIANGLES); }"
+    "the game reaches the browser|render/Page.cpp|#include <emscripten/html5.h>"
+    "the desktop shell reaches the browser|shell/Page.cpp|#include <emscripten.h>"
+    "the GL subset reaches the browser|web/gl/Page.cpp|#include <emscripten.h>"
 )
 
 failures=0
