@@ -1,12 +1,27 @@
 """The page loads with a clean console, shows its favicon and the controls, and within a deadline
 its canvas shows the tunnel: most of the picture is not black. A replay of a missing or malformed
-input file says so on the status line and starts no game."""
+input file says so on the status line and starts no game. The page adds one global to a blank
+page's: spintunnel, for people and for the tests; the runtime and the page's modules keep theirs
+to themselves."""
+
+import json
 
 import browser as b
 
 TUNNEL_IN_FRAME = 100  # by now the tunnel's rings reach from the far plane to the viewer
 NOT_BLACK_FLOOR = 8    # a channel above this (of 255) counts as lit
 MOST_PIXELS = 0.5      # measured: about 0.9 of the canvas is lit once the tunnel is in
+# The window's own names that a blank page of the same browser does not have, but for the test's
+# error collector and what Selenium leaves behind as it runs the test's scripts.
+TEST_GLOBALS = ["spintunnelErrors", "ret_nodes", "se_exportedFunctionSymbol"]
+NEW_GLOBALS = """
+const blank = document.createElement('iframe');
+document.body.append(blank);
+const known = new Set(Object.getOwnPropertyNames(blank.contentWindow));
+blank.remove();
+return Object.getOwnPropertyNames(window)
+  .filter((name) => !known.has(name) && !TEST_GLOBALS.includes(name)).sort();
+"""
 # The keys the game takes, as the page's list of controls shows them.
 GAME_KEYS = ("\u2190", "z", "\u2192", "x", "\u2193", "c", "space", "t", "q")
 
@@ -37,6 +52,8 @@ def test(site):
             b.check(key in named, f"the controls name no key {key!r}: they name {named}")
 
         b.check_no_console_errors(driver)
+        added = driver.evaluate(f"const TEST_GLOBALS = {json.dumps(TEST_GLOBALS)};{NEW_GLOBALS}")
+        b.check(added == ["spintunnel"], f"the page's globals beside a blank page's: {added}")
 
         # A replay whose file is not there says so instead of starting a game.
         driver.load(base + "index.html?input=games/no-such-game.txt")
