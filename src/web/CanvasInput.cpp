@@ -123,9 +123,6 @@ void CanvasInput::send(InputEvent::Kind kind, int code, int state, int x, int y)
 }
 
 bool CanvasInput::keyDown(const BrowserKey& key) {
-    if (!focused_) {
-        return false;
-    }
     const std::optional<InputEvent> event = keyEvent(key);
     if (!event) {
         return false;

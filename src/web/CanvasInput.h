@@ -35,10 +35,10 @@ struct BrowserTouch {
 };
 
 // Turns the browser's keys, mouse and touches into the game's input events, as GLUT turns a
-// desktop's. Keys count only while the canvas has the focus; the mouse counts where it is pressed
-// on the canvas, and from there until it is let go, anywhere; one finger on the canvas steers as a
-// held right button does, and a tap fires. Each event goes to the sink, which decides whether the
-// game takes it now.
+// desktop's. Keys come from the canvas, so only while it has the focus; the mouse counts where it
+// is pressed on the canvas, and from there until it is let go, anywhere; one finger on the canvas
+// steers as a held right button does, and a tap fires. Each event goes to the sink, which decides
+// whether the game takes it now.
 class CanvasInput {
 public:
     using Sink = std::function<void(const InputEvent&)>;
@@ -53,10 +53,8 @@ public:
     // held, or one the game has no code for.
     static std::optional<InputEvent> keyEvent(const BrowserKey& key);
 
-    void setFocused(bool focused) { focused_ = focused; }
-
     // Each returns whether the browser's own action for the event is to be stopped: a key that is
-    // the game's while it has the focus (Space and the arrows would scroll the page), a press on
+    // the game's (Space and the arrows would scroll the page), a press on
     // the canvas, a move or a release that belongs to it, every touch on the canvas.
     bool keyDown(const BrowserKey& key);
     bool mouseDown(int button, double clientX, double clientY, const CanvasGeometry& canvas);
@@ -82,7 +80,6 @@ private:
     const BrowserTouch* ourTouch(std::span<const BrowserTouch> changed) const;
 
     Sink sink_;
-    bool focused_ = false;
     std::uint32_t pressed_ = 0; // buttons pressed on the canvas and not yet let go, one bit each
     std::optional<double> lastX_;
     std::optional<double> lastY_;

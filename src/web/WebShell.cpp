@@ -62,9 +62,6 @@ EM_JS(void, readCanvasGeometry, (const char* canvas, double* out), {
     var values = [rect.left, rect.top, rect.width, rect.height, element.width, element.height];
     for (var i = 0; i < values.length; ++i) HEAPF64[(out >> 3) + i] = values[i];
 });
-EM_JS(int, hasFocus, (const char* canvas), {
-    return document.activeElement === document.querySelector(UTF8ToString(canvas)) ? 1 : 0;
-});
 // clang-format on
 
 namespace {
@@ -135,11 +132,6 @@ EM_BOOL onKeyDown(int /*type*/, const EmscriptenKeyboardEvent* event, void* /*us
     return shell->canvasInput.keyDown(BrowserKey{static_cast<unsigned>(event->keyCode),
                                                  event->shiftKey != 0, event->ctrlKey != 0,
                                                  event->altKey != 0, event->metaKey != 0});
-}
-
-EM_BOOL onFocus(int type, const EmscriptenFocusEvent* /*event*/, void* /*userData*/) {
-    shell->canvasInput.setFocused(type == EMSCRIPTEN_EVENT_FOCUS);
-    return EM_FALSE;
 }
 
 EM_BOOL onMouseDown(int /*type*/, const EmscriptenMouseEvent* event, void* /*userData*/) {
@@ -252,11 +244,10 @@ EM_BOOL onContextLost(int /*type*/, const void* /*reserved*/, void* /*userData*/
 
 void listen() {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    // Keys go to whatever has the focus; the game takes them only while that is its canvas.
-    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, onKeyDown);
-    emscripten_set_focus_callback(kCanvas, nullptr, EM_FALSE, onFocus);
-    emscripten_set_blur_callback(kCanvas, nullptr, EM_FALSE, onFocus);
-    shell->canvasInput.setFocused(hasFocus(kCanvas) != 0);
+    // Keys go to whatever has the focus, so the canvas hears them only while it has it. (Its focus
+    // and blur events are no guide: Firefox holds them back while its window is in the background,
+    // though the canvas has the focus and its keys.)
+    emscripten_set_keydown_callback(kCanvas, nullptr, EM_FALSE, onKeyDown);
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_FALSE, onMouseDown);
     emscripten_set_mouseup_callback(window, nullptr, EM_FALSE, onMouseUp);
     emscripten_set_mousemove_callback(kCanvas, nullptr, EM_FALSE, onMouseMoveOverCanvas);

@@ -74,16 +74,16 @@ TEST(CanvasInputKeys, MapsBrowserKeyCodesAsFreeglutDoes) {
     }
 }
 
-TEST_F(CanvasInputTest, KeysReachTheGameOnlyWhileTheCanvasHasTheFocus) {
-    EXPECT_FALSE(input_.keyDown({'Z'})) << "a key elsewhere on the page keeps its own action";
-    input_.setFocused(true);
+// The game's keys are its alone: Space and the arrows must not scroll the page under it.
+TEST_F(CanvasInputTest, TheGamesKeysStopTheBrowsersOwnAction) {
     EXPECT_TRUE(input_.keyDown({'Z'}));
-    EXPECT_TRUE(input_.keyDown({0x20})) << "space must not scroll the page under the game";
+    EXPECT_TRUE(input_.keyDown({0x20}));
+    EXPECT_TRUE(input_.keyDown({0x28}));
     EXPECT_FALSE(input_.keyDown({0x14})) << "a key the game has no code for is the browser's";
     EXPECT_FALSE(input_.keyDown({0x09})) << "Tab goes on to the browser, so the focus can leave";
-    input_.setFocused(false);
-    EXPECT_FALSE(input_.keyDown({'X'}));
-    EXPECT_EQ(events_, (std::vector<InputEvent>{key('z'), key(' '), key('\t')}));
+    EXPECT_FALSE(input_.keyDown({'Z', false, true})) << "Ctrl+Z is the browser's";
+    EXPECT_EQ(events_,
+              (std::vector<InputEvent>{key('z'), key(' '), special(GLUT_KEY_DOWN), key('\t')}));
 }
 
 // Positions are scaled from CSS pixels to the drawing buffer and cut towards zero, so a press to
