@@ -57,21 +57,22 @@ constexpr std::array<PunctuationMapping, 10> kPunctuation{{
     {222, '\'', '"'},
 }};
 
-// The browser's position in CSS pixels, as a position in the drawing buffer: scaled as the canvas
-// is shown, then cut towards zero to a whole pixel, as the mouse's reaches the game. Far outside
-// the canvas it stays far outside, whatever its size.
-int toBufferPixel(double cssOffset, double cssSize, int bufferSize) {
+// A pixel position cut towards zero to a whole pixel. Far outside the canvas it stays far outside,
+// whatever its size.
+int wholePixel(double position) {
     constexpr double kFar = 1 << 30;
-    const double scaled = cssOffset * (bufferSize / cssSize);
-    if (!std::isfinite(scaled)) {
-        return 0;
-    }
-    return static_cast<int>(std::clamp(scaled, -kFar, kFar));
+    return std::isfinite(position) ? static_cast<int>(std::clamp(position, -kFar, kFar)) : 0;
+}
+
+// The mouse's position in CSS pixels, as a position in the drawing buffer: scaled as the canvas is
+// shown, then cut towards zero, as GLUT handed it to the game.
+int toBufferPixel(double cssOffset, double cssSize, int bufferSize) {
+    return wholePixel(cssOffset * (bufferSize / cssSize));
 }
 
 // A finger's position, rounded down to the pixel it is over.
 int toTouchPixel(double cssOffset, double cssSize, int bufferSize) {
-    return toBufferPixel(std::floor(cssOffset * bufferSize / cssSize), 1.0, 1);
+    return wholePixel(std::floor(cssOffset * bufferSize / cssSize));
 }
 
 bool isButtonBit(int button) {

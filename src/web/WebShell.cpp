@@ -41,12 +41,10 @@ constexpr const char* kRecordingPath = "/recording.txt";
 // The shell tells the page what happens as DOM events on the canvas, so the page listens as it
 // would to any element: the start and end of each animation frame's work, every sound the game
 // makes, each change of the mute, whether a sound output opened, and a lost WebGL context.
-EM_JS(void, announce, (const char* canvas, const char* type), {
-    document.querySelector(UTF8ToString(canvas)).dispatchEvent(new CustomEvent(UTF8ToString(type)));
-});
-EM_JS(void, announceWith, (const char* canvas, const char* type, int value), {
+// detail: what the page reads from event.detail, 0 where the event has nothing to say.
+EM_JS(void, announce, (const char* canvas, const char* type, int detail), {
     document.querySelector(UTF8ToString(canvas))
-        .dispatchEvent(new CustomEvent(UTF8ToString(type), {detail: value}));
+        .dispatchEvent(new CustomEvent(UTF8ToString(type), {detail: detail}));
 });
 EM_JS(void, announceSound, (const char* canvas, int frame, const char* effect, int effectBytes,
                             float pan, float gain), {
@@ -120,9 +118,9 @@ EM_BOOL animationFrame(double timestampMs, void* /*userData*/) {
     if (!shell->running) {
         return EM_FALSE;
     }
-    announce(kCanvas, "spintunnel-framestart");
+    announce(kCanvas, "spintunnel-framestart", 0);
     webReplay().animationFrame(shell->scheduler.stepsFor(timestampMs), shell->input);
-    announce(kCanvas, "spintunnel-frameend");
+    announce(kCanvas, "spintunnel-frameend", 0);
     return shell->running ? EM_TRUE : EM_FALSE;
 }
 
@@ -238,7 +236,7 @@ EM_BOOL onVisibilityChange(int /*type*/, const EmscriptenVisibilityChangeEvent* 
 // drawing, so it stops, and the page offers a new game in a new context.
 EM_BOOL onContextLost(int /*type*/, const void* /*reserved*/, void* /*userData*/) {
     shell->running = false;
-    announce(kCanvas, "spintunnel-contextlost");
+    announce(kCanvas, "spintunnel-contextlost", 0);
     return EM_FALSE;
 }
 
@@ -282,7 +280,7 @@ bool createContext() {
 
 void setSoundMuted(bool muted) {
     shell->sound->setMuted(muted);
-    announceWith(kCanvas, "spintunnel-muted", muted ? 1 : 0);
+    announce(kCanvas, "spintunnel-muted", muted ? 1 : 0);
 }
 
 // As on the desktop, the sound hears each step after the game has taken it and the mute key after
@@ -296,7 +294,7 @@ void startSound(bool muted) {
     if (!player) {
         std::fprintf(stderr, "spintunnel: %s; playing silent\n", error.c_str());
     }
-    announceWith(kCanvas, "spintunnel-soundoutput", player ? 1 : 0);
+    announce(kCanvas, "spintunnel-soundoutput", player ? 1 : 0);
     Game& game = shell->game;
     shell->sound =
         std::make_unique<GameSound>(game.scene(), game.shots(), game.spawner(), std::move(player));

@@ -145,7 +145,7 @@ export function setUpReplay({ canvas, spintunnel, setStatus, game }) {
   let wasReplaying = false;
 
   const element = (id) => document.getElementById(id);
-  let speedButtons = [];
+  const speedButtons = [];
 
   function recording() {
     if (!started) return ''; // the game has not started yet
