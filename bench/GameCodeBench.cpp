@@ -7,9 +7,11 @@
 #include "FrameStats.h"
 #include "RecordingGl.h"
 #include "shell/Game.h"
+#include "shell/InputEvent.h"
 #include "shell/InputScript.h"
 #include "sound/EffectTable.h"
 #include "sound/GameSound.h"
+#include "sound/OpenAlPlayer.h"
 #include "sound/Synth.h"
 
 #include <algorithm>
@@ -78,12 +80,12 @@ int main(int argc, char** argv) {
     milliseconds.reserve(static_cast<std::size_t>(frames - firstTimed + 1));
     soundMilliseconds.reserve(milliseconds.capacity());
     for (std::int32_t frame = 1; frame <= frames; ++frame) {
-        script.applyBefore(frame, game);
+        script.applyBefore(frame, [&game](const InputEvent& event) { game.handle(event); });
         const auto start = std::chrono::steady_clock::now();
         game.frame();
         const auto took = std::chrono::steady_clock::now() - start;
         const auto soundStart = std::chrono::steady_clock::now();
-        sound.afterStep();
+        sound.stepped(true);
         const double soundTook = millisecondsSince(soundStart);
         if (frame >= firstTimed) {
             milliseconds.push_back(std::chrono::duration<double, std::milli>(took).count());

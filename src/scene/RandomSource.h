@@ -14,6 +14,8 @@ public:
     // Puts the source back to its start-up state; only tests and tools replaying a fresh game need
     // it.
     static void reset(std::uint32_t seed = kStartSeed);
+    // Where the sequence stands: the next draws follow from it alone.
+    static std::uint32_t state() { return seed; }
 
 private:
     static constexpr std::uint32_t kStartSeed = 1;

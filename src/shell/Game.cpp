@@ -1,15 +1,16 @@
 #include "shell/Game.h"
 
 #include "render/RenderState.h"
+#include "render/Ship.h"
 #include "scene/GameState.h"
+#include "scene/RandomSource.h"
 #include "scene/Wrapping.h"
 #include "shell/InputEvent.h"
 
-#include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <cstdlib>
+#include <cstdint>
 
 namespace {
 constexpr float kSpinDegreesPerFrame = 7.0f;
@@ -19,18 +20,19 @@ constexpr double kNearPlane = 1.0;
 constexpr double kFarPlane = 20.0;
 } // namespace
 
-Game::Game() : tunnel_(scene_), shots_(scene_), spawner_(scene_, shots_) {
+Game::Game() : tunnel_(scene_), shots_(scene_), spawner_(scene_, shots_) {}
+
+void Game::resetGameState() {
     frameCount = 0;
     spinSpeed = 0.0f;
     spinAngle = 0.0f;
+    lastSpinAngle = 0.0f;
+    lastMouseX = 0;
+    texturingEnabled = 1;
+    RandomSource::reset();
 }
 
 void Game::frame() {
-    drawFrame();
-    glutSwapBuffers();
-}
-
-void Game::drawFrame() {
     frameCount = wrappingIncrement(frameCount);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glPushMatrix();
@@ -70,7 +72,8 @@ void Game::keyboard(unsigned char key) {
         spinSpeed = 0.0f;
         break;
     case 'q':
-        std::exit(kQuitStatus);
+        quitRequested_ = true;
+        break;
     case 't':
         texturingEnabled = texturingEnabled == 0 ? 1 : 0;
         break;
@@ -87,13 +90,13 @@ void Game::keyboard(unsigned char key) {
 
 void Game::special(int key) {
     switch (key) {
-    case GLUT_KEY_LEFT:
+    case InputEvent::kLeftArrow:
         spinSpeed = kSpinDegreesPerFrame;
         break;
-    case GLUT_KEY_RIGHT:
+    case InputEvent::kRightArrow:
         spinSpeed = -kSpinDegreesPerFrame;
         break;
-    case GLUT_KEY_DOWN:
+    case InputEvent::kDownArrow:
         spinSpeed = 0.0f;
         break;
     default:
@@ -103,7 +106,7 @@ void Game::special(int key) {
 
 void Game::mouse(int button, int state, int x) {
     lastMouseX = x;
-    if (button == GLUT_LEFT_BUTTON && state == GLUT_DOWN) {
+    if (button == InputEvent::kLeftButton && state == InputEvent::kPressed) {
         shots_.fire();
     }
 }

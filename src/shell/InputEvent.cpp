@@ -2,8 +2,6 @@
 
 #include "shell/PrintableExcerpt.h"
 
-#include <GL/freeglut.h>
-
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -17,19 +15,20 @@ struct Name {
 };
 
 constexpr std::array<Name, 4> kSpecialNames = {{
-    {"left", GLUT_KEY_LEFT},
-    {"right", GLUT_KEY_RIGHT},
-    {"up", GLUT_KEY_UP},
-    {"down", GLUT_KEY_DOWN},
+    {"left", InputEvent::kLeftArrow},
+    {"right", InputEvent::kRightArrow},
+    {"up", InputEvent::kUpArrow},
+    {"down", InputEvent::kDownArrow},
 }};
 
 constexpr std::array<Name, 3> kButtonNames = {{
-    {"left", GLUT_LEFT_BUTTON},
-    {"middle", GLUT_MIDDLE_BUTTON},
-    {"right", GLUT_RIGHT_BUTTON},
+    {"left", InputEvent::kLeftButton},
+    {"middle", InputEvent::kMiddleButton},
+    {"right", InputEvent::kRightButton},
 }};
 
-constexpr std::array<Name, 2> kStateNames = {{{"down", GLUT_DOWN}, {"up", GLUT_UP}}};
+constexpr std::array<Name, 2> kStateNames = {
+    {{"down", InputEvent::kPressed}, {"up", InputEvent::kReleased}}};
 
 template <std::size_t N> std::string nameOf(const std::array<Name, N>& names, int value) {
     for (const Name& name : names) {

@@ -14,10 +14,23 @@
 struct InputEvent {
     enum class Kind { Key, Special, Mouse, Motion };
 
+    // The game's own numbers for the arrows, the mouse buttons and their states. They are the
+    // numbers recordings have always held (GLUT's), so every recording reads as it always has; each
+    // platform translates its own codes into these.
+    static constexpr int kLeftArrow = 0x64;
+    static constexpr int kUpArrow = 0x65;
+    static constexpr int kRightArrow = 0x66;
+    static constexpr int kDownArrow = 0x67;
+    static constexpr int kLeftButton = 0;
+    static constexpr int kMiddleButton = 1;
+    static constexpr int kRightButton = 2;
+    static constexpr int kPressed = 0;
+    static constexpr int kReleased = 1;
+
     std::int32_t frame = 1; // applied after frame - 1 is drawn and before frame is
     Kind kind = Kind::Key;
     int code = 0;  // key code, special key, or mouse button
-    int state = 0; // mouse buttons only: GLUT_DOWN or GLUT_UP
+    int state = 0; // mouse buttons only: kPressed or kReleased
     int x = 0;
     int y = 0;
 

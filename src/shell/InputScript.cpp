@@ -1,7 +1,5 @@
 #include "shell/InputScript.h"
 
-#include "shell/Game.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -76,14 +74,10 @@ bool InputScript::parse(std::string_view text, const std::string& name, std::str
     return true;
 }
 
-void InputScript::applyBefore(std::int32_t frame, Game& game) {
-    applyBefore(frame, [&game](const InputEvent& event) { game.handle(event); });
-}
-
 void InputScript::applyBefore(std::int32_t frame,
                               const std::function<void(const InputEvent&)>& handle) {
     while (next_ < events_.size() && events_[next_].frame <= frame) {
-        // Moved on first: the handler may be the quit key's, which never returns.
+        // Moved on first: a handler that ends the game need not return.
         const InputEvent& event = events_[next_++];
         handle(event);
     }

@@ -8,9 +8,7 @@
 #include <string_view>
 #include <vector>
 
-class Game;
-
-// A scripted game: input events read from a file, handed to the game's own handlers just before
+// A scripted game: input events read from a file, handed to the game's own input road just before
 // the frames they are stamped with.
 class InputScript {
 public:
@@ -26,10 +24,8 @@ public:
     // events held before are kept.
     bool parse(std::string_view text, const std::string& name, std::string& error);
 
-    // Hands every event stamped `frame` or earlier to the game, in file order. Call once per frame,
-    // in order.
-    void applyBefore(std::int32_t frame, Game& game);
-    // The same, through a handler of the caller's, such as the live game's own input path.
+    // Hands every event stamped `frame` or earlier to handle, in file order: in the game, the
+    // input road every door shares (GameStep). Call once per frame, in order.
     void applyBefore(std::int32_t frame, const std::function<void(const InputEvent&)>& handle);
 
     const std::vector<InputEvent>& events() const { return events_; }

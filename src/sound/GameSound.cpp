@@ -1,18 +1,28 @@
 #include "sound/GameSound.h"
 
+#include "shell/InputEvent.h"
+#include "sound/OpenAlPlayer.h"
+
 GameSound::GameSound(const SceneList& scene, const ShotController& shots,
                      const EnemySpawner& enemies, std::unique_ptr<OpenAlPlayer> player)
     : watcher_(scene, shots, enemies), player_(std::move(player)) {
     applyLevel();
 }
 
-const std::vector<SoundEvent>& GameSound::afterStep(bool audible) {
+GameSound::~GameSound() = default;
+
+void GameSound::heard(const InputEvent& event) {
+    if (event.kind == InputEvent::Kind::Key && event.code == kMuteKey) {
+        setMuted(!muted_);
+    }
+}
+
+void GameSound::stepped(bool audible) {
     stepEvents_ = watcher_.afterStep();
     if (player_ && audible && !stepEvents_.empty()) {
         player_->apply(
             mixer_.assign(stepEvents_, [this](int voice) { return player_->playing(voice); }));
     }
-    return stepEvents_;
 }
 
 void GameSound::setLevel(float level) {

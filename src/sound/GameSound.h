@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sound/OpenAlPlayer.h"
+#include "shell/GameWatcher.h"
 #include "sound/SoundEvent.h"
 #include "sound/SoundMixer.h"
 #include "sound/SoundWatcher.h"
@@ -8,10 +8,12 @@
 #include <memory>
 #include <vector>
 
-// The game's sound as a front door uses it: after every step it hears what the step did and plays
-// it. It reads the world and never changes it. Without an output it still hears every step, so
-// the events are the same whether anything plays them or not.
-class GameSound {
+class OpenAlPlayer;
+
+// The game's sound as a door uses it: it watches the game's steps, hears what each did and plays
+// it, and hears the mute key. It reads the world and never changes it. Without an output it still
+// hears every step, so the events are the same whether anything plays them or not.
+class GameSound : public GameWatcher {
 public:
     // The key that mutes and unmutes, in every front door that has sound. The game itself ignores
     // it, so a recording that holds it replays the same course with sound or without.
@@ -22,10 +24,17 @@ public:
     // player may be null: silent, events only.
     GameSound(const SceneList& scene, const ShotController& shots, const EnemySpawner& enemies,
               std::unique_ptr<OpenAlPlayer> player);
+    ~GameSound() override;
+    GameSound(const GameSound&) = delete;
+    GameSound& operator=(const GameSound&) = delete;
 
-    // Call after each step: the step's events, played unless audible is false (a replay jumping
-    // ahead hears every step but plays none of them).
-    const std::vector<SoundEvent>& afterStep(bool audible = true);
+    // The mute key mutes and unmutes; every other input is the game's alone.
+    void heard(const InputEvent& event) override;
+    // What the step did, played unless audible is false (a replay jumping ahead hears every step
+    // but plays none of them).
+    void stepped(bool audible) override;
+    // The events of the latest step, in the order of Effect.
+    const std::vector<SoundEvent>& stepEvents() const { return stepEvents_; }
 
     // 0 to 1. A muted or hidden game plays on at no level at all.
     void setLevel(float level);

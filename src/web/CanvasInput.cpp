@@ -1,7 +1,5 @@
 #include "web/CanvasInput.h"
 
-#include <GL/freeglut.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,16 +12,33 @@ struct KeyCodeMapping {
     int code;
 };
 
-// The browser's key codes for keys freeglut reports as special keys.
+// The browser's key codes for the keys the desktop reports as special keys, with the numbers the
+// desktop records for them: the function keys 1 to 12, then the arrows and the keys beside them.
 constexpr std::array<KeyCodeMapping, 24> kSpecialKeys{{
-    {0x70, GLUT_KEY_F1},      {0x71, GLUT_KEY_F2},      {0x72, GLUT_KEY_F3},
-    {0x73, GLUT_KEY_F4},      {0x74, GLUT_KEY_F5},      {0x75, GLUT_KEY_F6},
-    {0x76, GLUT_KEY_F7},      {0x77, GLUT_KEY_F8},      {0x78, GLUT_KEY_F9},
-    {0x79, GLUT_KEY_F10},     {0x7a, GLUT_KEY_F11},     {0x7b, GLUT_KEY_F12},
-    {0x25, GLUT_KEY_LEFT},    {0x26, GLUT_KEY_UP},      {0x27, GLUT_KEY_RIGHT},
-    {0x28, GLUT_KEY_DOWN},    {0x21, GLUT_KEY_PAGE_UP}, {0x22, GLUT_KEY_PAGE_DOWN},
-    {0x24, GLUT_KEY_HOME},    {0x23, GLUT_KEY_END},     {0x2d, GLUT_KEY_INSERT},
-    {0x10, GLUT_KEY_SHIFT_L}, {0x11, GLUT_KEY_CTRL_L},  {0x12, GLUT_KEY_ALT_L},
+    {0x70, 0x01},
+    {0x71, 0x02},
+    {0x72, 0x03},
+    {0x73, 0x04},
+    {0x74, 0x05},
+    {0x75, 0x06},
+    {0x76, 0x07},
+    {0x77, 0x08},
+    {0x78, 0x09},
+    {0x79, 0x0a},
+    {0x7a, 0x0b},
+    {0x7b, 0x0c},
+    {0x25, InputEvent::kLeftArrow},
+    {0x26, InputEvent::kUpArrow},
+    {0x27, InputEvent::kRightArrow},
+    {0x28, InputEvent::kDownArrow},
+    {0x21, 0x68}, // Page Up
+    {0x22, 0x69}, // Page Down
+    {0x24, 0x6a}, // Home
+    {0x23, 0x6b}, // End
+    {0x2d, 0x6c}, // Insert
+    {0x10, 0x70}, // Shift
+    {0x11, 0x72}, // Control
+    {0x12, 0x74}, // Alt
 }};
 
 // Key codes that are one character whatever Shift says.
@@ -141,7 +156,7 @@ bool CanvasInput::mouseDown(int button, double clientX, double clientY,
         return false;
     }
     pressed_ |= 1u << button;
-    send(InputEvent::Kind::Mouse, button, GLUT_DOWN,
+    send(InputEvent::Kind::Mouse, button, InputEvent::kPressed,
          toBufferPixel(clientX - canvas.left, canvas.width, canvas.bufferWidth),
          toBufferPixel(clientY - canvas.top, canvas.height, canvas.bufferHeight));
     return true;
@@ -155,7 +170,7 @@ bool CanvasInput::mouseUp(int button, double clientX, double clientY,
         return false; // pressed somewhere else on the page: not the game's
     }
     pressed_ &= ~(1u << button);
-    send(InputEvent::Kind::Mouse, button, GLUT_UP,
+    send(InputEvent::Kind::Mouse, button, InputEvent::kReleased,
          toBufferPixel(clientX - canvas.left, canvas.width, canvas.bufferWidth),
          toBufferPixel(clientY - canvas.top, canvas.height, canvas.bufferHeight));
     return true;
@@ -196,7 +211,7 @@ void CanvasInput::touchStart(std::span<const BrowserTouch> changed, const Canvas
     const int x = toTouchPixel(touch.clientX - canvas.left, canvas.width, canvas.bufferWidth);
     const int y = toTouchPixel(touch.clientY - canvas.top, canvas.height, canvas.bufferHeight);
     drag_ = Drag{touch.id, x, touch.clientX, touch.clientY, true};
-    send(InputEvent::Kind::Mouse, GLUT_RIGHT_BUTTON, GLUT_DOWN, x, y);
+    send(InputEvent::Kind::Mouse, InputEvent::kRightButton, InputEvent::kPressed, x, y);
 }
 
 void CanvasInput::touchMove(std::span<const BrowserTouch> changed, const CanvasGeometry& canvas) {
@@ -228,9 +243,9 @@ void CanvasInput::touchEnd(std::span<const BrowserTouch> changed, const CanvasGe
     const int y = toTouchPixel(touch->clientY - canvas.top, canvas.height, canvas.bufferHeight);
     const bool tap = drag_->tap && !cancelled;
     drag_.reset();
-    send(InputEvent::Kind::Mouse, GLUT_RIGHT_BUTTON, GLUT_UP, x, y);
+    send(InputEvent::Kind::Mouse, InputEvent::kRightButton, InputEvent::kReleased, x, y);
     if (tap) {
-        send(InputEvent::Kind::Mouse, GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
-        send(InputEvent::Kind::Mouse, GLUT_LEFT_BUTTON, GLUT_UP, x, y);
+        send(InputEvent::Kind::Mouse, InputEvent::kLeftButton, InputEvent::kPressed, x, y);
+        send(InputEvent::Kind::Mouse, InputEvent::kLeftButton, InputEvent::kReleased, x, y);
     }
 }

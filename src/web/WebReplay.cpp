@@ -1,9 +1,7 @@
 #include "web/WebReplay.h"
 
 #include "scene/GameState.h"
-#include "scene/Wrapping.h"
-#include "shell/Game.h"
-#include "shell/InputDispatch.h"
+#include "shell/GameStep.h"
 #include "shell/InputEvent.h"
 
 #include <chrono>
@@ -22,6 +20,11 @@ bool reachable(const InputEvent& event) {
 
 bool WebReplay::startRecording(const std::string& path, std::string& error) {
     return recorder_.open(path, error);
+}
+
+void WebReplay::attach(GameStep& step) {
+    step.setRecorder(&recorder_);
+    step.setReplay(&script_);
 }
 
 bool WebReplay::load(const std::string& path, std::string& error) {
@@ -66,21 +69,25 @@ bool WebReplay::atStop() const {
     return stopFrame_ > 0 && frameCount >= stopFrame_;
 }
 
-void WebReplay::step(InputDispatch& input) {
-    script_.applyBefore(wrappingIncrement(frameCount),
-                        [&input](const InputEvent& event) { input.dispatch(event); });
-    input.game().frame();
-    if (afterStep_) {
-        afterStep_(jumpTarget_ == 0);
+bool WebReplay::step(GameStep& gameStep) {
+    const bool audible = jumpTarget_ == 0;
+    if (!gameStep.run(audible)) {
+        return false;
     }
+    if (afterStep_) {
+        afterStep_(audible);
+    }
+    return true;
 }
 
-void WebReplay::animationFrame(int normalSteps, InputDispatch& input) {
+void WebReplay::animationFrame(int normalSteps, GameStep& gameStep) {
     if (jumpTarget_ > 0) {
         const auto sliceEnd = std::chrono::steady_clock::now() + kJumpSlice;
         while (frameCount < jumpTarget_ && !atStop() &&
                std::chrono::steady_clock::now() < sliceEnd) {
-            step(input);
+            if (!step(gameStep)) {
+                return;
+            }
         }
         if (frameCount >= jumpTarget_ || atStop()) {
             jumpTarget_ = 0;
@@ -97,7 +104,9 @@ void WebReplay::animationFrame(int normalSteps, InputDispatch& input) {
     const int steps = replaying() ? normalSteps * speed_ : normalSteps;
     for (int taken = 0; taken < steps && !atStop(); ++taken) {
         const bool wasReplaying = replaying();
-        step(input);
+        if (!step(gameStep)) {
+            return;
+        }
         if (wasReplaying && !replaying()) {
             speed_ = 1;
             paused_ = false;

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-class InputDispatch;
+class GameStep;
 
 // The page's keeping and watching of games. Every input the game takes, live or replayed, is
 // written to a recording in the in-memory file system, stamped with its frame exactly as the
@@ -30,6 +30,9 @@ public:
     // Starts the recording at path; false, with a one-line message, when it cannot be written.
     bool startRecording(const std::string& path, std::string& error);
     InputRecorder& recorder() { return recorder_; }
+    // Wires the recording and the replay into the game's step, so live and replayed input take its
+    // one road. The step must outlive the replay's use of it.
+    void attach(GameStep& step);
 
     // Reads a replay, checking each line with the game's own parser and each position against what
     // a pointer can reach; false, with a one-line message, on the first fault.
@@ -37,8 +40,9 @@ public:
 
     // One animation frame: normalSteps game steps times the speed, none while paused, or during a
     // jump as many as fit in kJumpSlice. Never steps past the stop frame or a jump's target, and
-    // ends the replay in the step that applies its last event.
-    void animationFrame(int normalSteps, InputDispatch& input);
+    // ends the replay in the step that applies its last event. Stops at once when the game asks to
+    // quit, which is the caller's to carry out.
+    void animationFrame(int normalSteps, GameStep& step);
 
     // True from the start of a replay until the frame of its last event has been drawn.
     bool replaying() const;
@@ -57,16 +61,17 @@ public:
     bool takeArrival();
     // No step goes past this frame; 0 for none.
     void stopAt(std::int32_t frame) { stopFrame_ = frame; }
-    // Called after every step, with audible false for the steps of a jump, which are to be
-    // followed but not heard; empty calls nothing.
+    // Called after every step (to show its frame), with audible false for the steps of a jump,
+    // which are to be followed but not heard; empty calls nothing.
     void setAfterStep(std::function<void(bool audible)> afterStep) {
         afterStep_ = std::move(afterStep);
     }
 
 private:
-    // The replay's events for the coming frame, through the live game's own input path (stamped,
-    // recorded, handled), then the frame routine, then what watches it.
-    void step(InputDispatch& input);
+    // One step of the game (the replay's events for the coming frame through the live game's own
+    // input road, then the frame routine, then what watches it), then afterStep. False, with no
+    // frame, once the game has asked to quit.
+    bool step(GameStep& step);
     bool atStop() const;
 
     InputRecorder recorder_;

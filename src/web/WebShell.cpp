@@ -3,8 +3,10 @@
 #include "render/RenderState.h"
 #include "scene/GameState.h"
 #include "shell/Game.h"
-#include "shell/InputDispatch.h"
+#include "shell/GameStep.h"
+#include "shell/GameWatcher.h"
 #include "shell/InputEvent.h"
+#include "shell/OptionReader.h"
 #include "sound/GameSound.h"
 #include "sound/OpenAlPlayer.h"
 #include "web/CanvasInput.h"
@@ -16,10 +18,11 @@
 #include <emscripten/html5.h>
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,23 +75,49 @@ struct PageOptions {
     std::string replayPath; // empty: no replay
 };
 
-// The page, the game and the browser, from the game's start until the page goes.
-struct WebShell {
+void announceMuted(bool muted);
+void announceSounds(const std::vector<SoundEvent>& events);
+
+// The page, the game and the browser, from the game's start until the page goes. It watches the
+// game for the page: what the sound hears and plays, the page hears of too.
+struct WebShell : GameWatcher {
     explicit WebShell(const PageOptions& options)
-        : scheduler(options.stepsPerSecond), input(game),
+        : scheduler(options.stepsPerSecond), step(game),
           canvasInput([this](const InputEvent& event) { liveInput(event); }) {}
 
     // Live input reaches the game only while it runs and no replay is being watched: input then
     // would change the course being watched.
     void liveInput(const InputEvent& event) {
         if (running && !webReplay().replaying()) {
-            input.dispatch(event);
+            step.input().dispatch(event);
+            endIfAsked();
         }
+    }
+
+    // The quit key's request, carried out as the game has always ended on the page: the runtime's
+    // exit, which the page hears through its quit hook.
+    void endIfAsked() {
+        if (game.quitRequested()) {
+            running = false;
+            std::exit(Game::kQuitStatus);
+        }
+    }
+
+    void heard(const InputEvent& event) override {
+        const bool wasMuted = sound->muted();
+        sound->heard(event);
+        if (sound->muted() != wasMuted) {
+            announceMuted(sound->muted());
+        }
+    }
+    void stepped(bool audible) override {
+        sound->stepped(audible);
+        announceSounds(sound->stepEvents());
     }
 
     Game game;
     StepScheduler scheduler;
-    InputDispatch input;
+    GameStep step;
     CanvasInput canvasInput;
     std::unique_ptr<GameSound> sound; // null until it starts
     bool running = false;
@@ -119,7 +148,8 @@ EM_BOOL animationFrame(double timestampMs, void* /*userData*/) {
         return EM_FALSE;
     }
     announce(kCanvas, "spintunnel-framestart", 0);
-    webReplay().animationFrame(shell->scheduler.stepsFor(timestampMs), shell->input);
+    webReplay().animationFrame(shell->scheduler.stepsFor(timestampMs), shell->step);
+    shell->endIfAsked();
     announce(kCanvas, "spintunnel-frameend", 0);
     return shell->running ? EM_TRUE : EM_FALSE;
 }
@@ -278,9 +308,21 @@ bool createContext() {
            emscripten_webgl_make_context_current(context) == EMSCRIPTEN_RESULT_SUCCESS;
 }
 
+void announceMuted(bool muted) {
+    announce(kCanvas, "spintunnel-muted", muted ? 1 : 0);
+}
+
+void announceSounds(const std::vector<SoundEvent>& events) {
+    for (const SoundEvent& event : events) {
+        const std::string_view name = effectName(event.effect);
+        announceSound(kCanvas, event.frame, name.data(), static_cast<int>(name.size()), event.pan,
+                      event.gain);
+    }
+}
+
 void setSoundMuted(bool muted) {
     shell->sound->setMuted(muted);
-    announce(kCanvas, "spintunnel-muted", muted ? 1 : 0);
+    announceMuted(muted);
 }
 
 // As on the desktop, the sound hears each step after the game has taken it and the mute key after
@@ -304,62 +346,41 @@ void startSound(bool muted) {
     EmscriptenVisibilityChangeEvent visibility{};
     sound.setHidden(emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
                     visibility.hidden != 0);
-    webReplay().setAfterStep([](bool audible) {
-        for (const SoundEvent& event : shell->sound->afterStep(audible)) {
-            const std::string_view name = effectName(event.effect);
-            announceSound(kCanvas, event.frame, name.data(), static_cast<int>(name.size()),
-                          event.pan, event.gain);
-        }
-    });
-    shell->input.setWatcher([](const InputEvent& event) {
-        if (event.kind == InputEvent::Kind::Key && event.code == GameSound::kMuteKey) {
-            setSoundMuted(!shell->sound->muted());
-        }
-    });
-}
-
-std::optional<std::int32_t> wholeNumber(std::string_view text) {
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0) {
-        return std::nullopt;
-    }
-    return value;
+    shell->step.setWatcher(shell);
 }
 
 // The page's command line: --steps N (StepScheduler::kEveryAnimationFrame for one a frame),
 // --stop-at FRAME, --muted, then the replay's file, if any.
 bool parsePageOptions(int argc, char** argv, PageOptions& options, std::string& error) {
-    for (int at = 1; at < argc; ++at) {
-        const std::string_view word = argv[at];
-        const bool hasValue = at + 1 < argc;
-        if (word == "--steps" && hasValue) {
-            const std::optional<std::int32_t> steps = wholeNumber(argv[++at]);
+    constexpr std::string_view kSteps = "0 or game steps a second from 1 to 1000";
+    OptionReader reader(argc, argv);
+    while (reader.next()) {
+        std::string_view value;
+        if (reader.option("--steps", kSteps, value)) {
+            const std::optional<std::int32_t> steps =
+                OptionReader::wholeNumber(value, 0, StepScheduler::kMaxStepsPerSecond);
             if (!steps || (*steps != StepScheduler::kEveryAnimationFrame &&
-                           (*steps < StepScheduler::kMinStepsPerSecond ||
-                            *steps > StepScheduler::kMaxStepsPerSecond))) {
-                error = "--steps takes 0 or game steps a second from 1 to 1000, not " +
-                        std::string(argv[at]);
-                return false;
+                           *steps < StepScheduler::kMinStepsPerSecond)) {
+                reader.badValue("--steps", kSteps, value);
             }
-            options.stepsPerSecond = *steps;
-        } else if (word == "--stop-at" && hasValue) {
-            const std::optional<std::int32_t> frame = wholeNumber(argv[++at]);
+            options.stepsPerSecond = steps.value_or(options.stepsPerSecond);
+        } else if (reader.option("--stop-at", "a frame number", value)) {
+            const std::optional<std::int32_t> frame =
+                OptionReader::wholeNumber(value, 0, std::numeric_limits<std::int32_t>::max());
             if (!frame) {
-                error = "--stop-at takes a frame number, not " + std::string(argv[at]);
-                return false;
+                reader.badValue("--stop-at", "a frame number", value);
             }
-            options.lastFrame = *frame;
-        } else if (word == "--muted") {
+            options.lastFrame = frame.value_or(0);
+        } else if (reader.flag("--muted")) {
             options.muted = true;
-        } else if (!word.starts_with("--") && options.replayPath.empty()) {
-            options.replayPath = word;
+        } else if (!reader.word().starts_with("--") && options.replayPath.empty()) {
+            options.replayPath = reader.word();
         } else {
-            error = "unexpected argument " + std::string(word);
-            return false;
+            reader.fail("unexpected argument " + std::string(reader.word()));
         }
     }
-    return true;
+    error = reader.error();
+    return !reader.failed();
 }
 
 } // namespace
@@ -454,7 +475,10 @@ int runWebGame(int argc, char** argv) {
     }
     static WebShell page(options);
     shell = &page;
-    shell->input.setRecorder(&replay.recorder());
+    replay.attach(shell->step);
+    // A step's frame goes to WebGL as soon as it is drawn; the browser shows the last one when the
+    // animation frame returns.
+    replay.setAfterStep([](bool /*audible*/) { finishFrame(); });
 
     initFixedFunctionGl();
     initRenderState();

@@ -116,6 +116,24 @@ run_capture fast --frames 120 --input "$INPUT" --audio "$WORK/fast.wav"
 check "the soundtrack is the same at 30 frames a second as flat out" \
     cmp "$WORK/paced.wav" "$WORK/fast.wav"
 
+# A recorded m reaches the capture tool's sound as it reaches the game's own: muted from the first
+# frame, the soundtrack is silence while the course, and the sounds it asks for, stay the same.
+{
+    echo "1 key m"
+    cat "$INPUT"
+} >"$WORK/muted-input.txt"
+run_capture muted --frames $FRAMES --input "$WORK/muted-input.txt" --audio "$WORK/muted.wav" \
+    --sound-events "$WORK/muted.events"
+check "a muted run ends normally" exited_with 0
+check "the muted run asks for the same sounds" cmp "$WORK/heard1.events" "$WORK/muted.events"
+if python3 "$CAPTURE_TEST_DIR/wav_steps.py" "$WORK/muted.wav" >"$WORK/muted-steps.txt"; then
+    check "muted by the recording's m, every step is silent" \
+        awk -v quiet=$QUIET '$2 > quiet || $3 > quiet { bad = 1 } END { exit bad || NR != '$FRAMES' }' \
+        "$WORK/muted-steps.txt"
+else
+    check "the muted soundtrack reads as whole steps" false
+fi
+
 run_capture unwritable --frames 10 --audio /nonexistent/folder/out.wav
 check "a soundtrack that cannot be written is refused before the run" exited_with 2
 finish

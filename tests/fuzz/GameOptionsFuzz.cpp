@@ -4,8 +4,8 @@
 // refusal is one printable line; and what is accepted is within the options' ranges.
 
 #include "FuzzChecks.h"
-#include "shell/FramePacer.h"
-#include "shell/GameOptions.h"
+#include "desktop/FramePacer.h"
+#include "desktop/GameOptions.h"
 
 #include <cstddef>
 #include <cstdint>

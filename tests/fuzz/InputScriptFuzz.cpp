@@ -5,11 +5,9 @@
 
 #include "FuzzChecks.h"
 #include "RecordingGl.h"
-#include "render/RenderState.h"
-#include "render/Ship.h"
 #include "scene/GameState.h"
-#include "scene/RandomSource.h"
 #include "shell/Game.h"
+#include "shell/GameStep.h"
 #include "shell/InputEvent.h"
 #include "shell/InputScript.h"
 
@@ -19,27 +17,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-namespace {
-
-void resetWorld() {
-    frameCount = 0;
-    spinSpeed = 0.0f;
-    spinAngle = 0.0f;
-    lastSpinAngle = 0.0f;
-    lastMouseX = 0;
-    texturingEnabled = 1;
-    RandomSource::reset();
-    gltest::reset();
-    gltest::setMode(gltest::Mode::Off);
-}
-
-bool isQuitKey(const InputEvent& event) {
-    return event.kind == InputEvent::Kind::Key &&
-           static_cast<unsigned char>(event.code) == static_cast<unsigned char>('q');
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -60,19 +37,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "every event read writes back as a line that reads as the same event");
     }
 
-    // The quit key ends the process, as it does for a player; everything else is played, in
-    // order, with a frame drawn whenever the frame stamp moves on.
-    resetWorld();
+    // Played as a door plays a recording, through the one step: three frames with the events
+    // stamped for them, then every later event at once (a far stamp need not cost a game of
+    // frames), then one more step. The quit key stops it as it stops a player's game: no step is
+    // drawn after it.
+    Game::resetGameState();
+    gltest::reset();
+    gltest::setMode(gltest::Mode::Off);
     Game game;
-    script.applyBefore(INT32_MAX, [&game](const InputEvent& event) {
-        if (isQuitKey(event)) {
-            return;
-        }
-        game.handle(event);
-        if (frameCount < 3) {
-            game.frame();
-        }
-    });
-    game.frame();
+    GameStep step(game);
+    step.setReplay(&script);
+    constexpr int kFrames = 3;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        step.run();
+    }
+    script.applyBefore(INT32_MAX,
+                       [&step](const InputEvent& event) { step.input().dispatch(event); });
+    require(step.run() != game.quitRequested(), "a step is drawn exactly until the quit key");
     return 0;
 }

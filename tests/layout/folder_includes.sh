@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Every source folder stands only on the folders below it, with no loops. The game (scene, tunnel,
-# enemies, shots, render) knows no platform; the sound watches the game from beside the platforms
-# and draws nothing; the browser's GL subset knows nothing of the game; the desktop shell knows
-# nothing of the browser. A header included the wrong way would tie a lower folder to a platform's
-# windows and callbacks, or one platform to the other's.
+# enemies, shots, render) and the shell every door shares (the frame routine, the controls, the
+# input model and the one step) know no platform; the sound watches the game from beside the doors
+# and draws nothing; the browser's GL subset knows nothing of the game; each door (desktop, web)
+# knows nothing of the other. A header included the wrong way would tie a lower folder to a
+# platform's windows and callbacks, or one door to another's.
 #
 # usage: folder_includes.sh SOURCE_DIR
 set -euo pipefail
@@ -19,9 +20,10 @@ declare -A may_include=(
     [enemies]="$game"
     [shots]="$game"
     [render]="$game"
-    [sound]="$game"
-    [shell]="$game sound"
-    [web]="$game sound shell web/gl"
+    [shell]="$game"
+    [sound]="$game shell"
+    [desktop]="$game shell sound"
+    [web]="$game shell sound web/gl"
     [web/gl]=''
 )
 
@@ -62,6 +64,12 @@ printf '%s\n' "${crossing[@]}" | sort -u |
 if [[ -d $src/sound ]] &&
     (cd "$src" && grep -rnE '#include <GL/|\bgl[A-Z][A-Za-z0-9]*\(|\bglut[A-Z]' -- sound) >&2; then
     echo "FAIL: the sound touches GL or GLUT (above), which only the game's drawing may" >&2
+    status=1
+fi
+# The shared shell is every door's: it includes no window system, no input of GLUT's, no sound
+# output and no door. GL's and GLU's own headers are the game's drawing, and allowed.
+if (cd "$src" && grep -rnE '#include <(GL/(freeglut|glut|glx)|AL/|emscripten)' -- shell) >&2; then
+    echo "FAIL: the shell includes a platform header (above); only a door may" >&2
     status=1
 fi
 # The browser's runtime is the web shell's alone: everything else, the GL subset included, is

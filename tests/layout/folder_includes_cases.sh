@@ -11,12 +11,15 @@ trap 'rm -rf "$tree"' EXIT
 # A tree with one file in each layer, each including what it may.
 make_tree() {
     rm -rf "$tree/src"
-    mkdir -p "$tree"/src/{scene,tunnel,sound,shell,web/gl}
+    mkdir -p "$tree"/src/{scene,tunnel,sound,shell,desktop,web/gl}
     echo '#include "scene/SceneList.h"' >"$tree/src/scene/SceneList.cpp"
     echo '#include "scene/SceneList.h"' >"$tree/src/tunnel/Tunnel.cpp"
-    echo '#include "tunnel/Tunnel.h"' >"$tree/src/sound/Watcher.cpp"
-    printf '#include "sound/Watcher.h"\n#include "tunnel/Tunnel.h"\n' >"$tree/src/shell/Game.cpp"
-    printf '#include "shell/Game.h"\n#include "web/gl/Gl.h"\n' >"$tree/src/web/WebShell.cpp"
+    printf '#include "tunnel/Tunnel.h"\n#include <GL/gl.h>\n' >"$tree/src/shell/Game.cpp"
+    printf '#include "shell/GameWatcher.h"\n#include "tunnel/Tunnel.h"\n' >"$tree/src/sound/Watcher.cpp"
+    printf '#include "shell/Game.h"\n#include "sound/Watcher.h"\n#include <GL/freeglut.h>\n' \
+        >"$tree/src/desktop/Callbacks.cpp"
+    printf '#include "shell/Game.h"\n#include "sound/Watcher.h"\n#include "web/gl/Gl.h"\n' \
+        >"$tree/src/web/WebShell.cpp"
     echo '#include "web/gl/Batcher.h"' >"$tree/src/web/gl/Gl.cpp"
 }
 
@@ -26,12 +29,18 @@ cases=(
     "the game includes the sound|tunnel/Reach.cpp|#include \"sound/Watcher.h\""
     "the GL subset includes the game|web/gl/Reach.cpp|#include \"scene/SceneList.h\""
     "the GL subset includes the web shell|web/gl/Reach.cpp|#include \"web/WebShell.h\""
-    "the desktop shell includes the browser's|shell/Reach.cpp|#include \"web/StepScheduler.h\""
-    "the sound includes a platform|sound/Reach.cpp|#include \"shell/Game.h\""
+    "the desktop includes the browser's|desktop/Reach.cpp|#include \"web/StepScheduler.h\""
+    "the browser includes the desktop's|web/Reach.cpp|#include \"desktop/GameOptions.h\""
+    "the shell includes a door|shell/Reach.cpp|#include \"desktop/GlutCallbacks.h\""
+    "the shell includes the sound|shell/Reach.cpp|#include \"sound/GameSound.h\""
+    "the sound includes a door|sound/Reach.cpp|#include \"desktop/GlutCallbacks.h\""
+    "the shell includes GLUT's window and input|shell/Keys.cpp|#include <GL/freeglut.h>"
+    "the shell includes OpenAL|shell/Sound.cpp|#include <AL/al.h>"
     "a folder with no place in the layers|extra/Reach.cpp|#include \"scene/SceneList.h\""
     "the sound draws|sound/Draw.cpp|void draw() { glBegin(GL_TRIANGLES); }"
     "the game reaches the browser|render/Page.cpp|#include <emscripten/html5.h>"
-    "the desktop shell reaches the browser|shell/Page.cpp|#include <emscripten.h>"
+    "the desktop reaches the browser|desktop/Page.cpp|#include <emscripten.h>"
+    "the shell reaches the browser|shell/Page.cpp|#include <emscripten.h>"
     "the GL subset reaches the browser|web/gl/Page.cpp|#include <emscripten.h>"
 )
 

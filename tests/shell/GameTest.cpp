@@ -1,9 +1,9 @@
 #include "shell/Game.h"
 #include "GameFixture.h"
+#include "desktop/DesktopShell.h"
+#include "desktop/GlutCallbacks.h"
 #include "scene/Drawable.h"
 #include "scene/GameState.h"
-#include "shell/DesktopShell.h"
-#include "shell/Shell.h"
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
@@ -98,7 +98,7 @@ TEST_F(GameTest, FrameRunsItsStepsInOrder) {
     EXPECT_EQ(probe_.seenAtCall, 5u);
 
     // The scene transform closes after the scene is drawn, then the ship pass opens its own at the
-    // identity, and the frame ends with the swap.
+    // identity and closes it; showing the frame is the door's business.
     const std::vector<int> depths = matrixDepths();
     EXPECT_GE(depths[probe_.seenAtCall], 1);
     std::size_t scenePop = 2;
@@ -113,16 +113,9 @@ TEST_F(GameTest, FrameRunsItsStepsInOrder) {
               callText("glTranslatef", {0, static_cast<double>(-1.1f), -1.5}));
     EXPECT_EQ(lastSpinAngle, 7.0f); // the ship pass saw this frame's turn
 
-    EXPECT_STREQ(calls.back().name, "glutSwapBuffers");
-    EXPECT_EQ(gltest::count("glutSwapBuffers"), 1u);
-    EXPECT_EQ(depths.back(), 0);
-}
-
-TEST_F(GameTest, DrawFrameIsTheFrameWithoutTheSwap) {
-    game_->drawFrame();
-    EXPECT_EQ(frameCount, 1);
+    EXPECT_STREQ(calls.back().name, "glPopMatrix");
     EXPECT_EQ(gltest::count("glutSwapBuffers"), 0u);
-    EXPECT_STREQ(gltest::calls().front().name, "glClear");
+    EXPECT_EQ(depths.back(), 0);
 }
 
 // Long enough for tunnel bands, shots and orbs to be drawn, with the world spinning both ways.
@@ -329,8 +322,17 @@ TEST_F(GameTest, ControlsChangeTheGameState) {
     }
 }
 
-TEST_F(GameTest, QuitKeyEndsTheProcessWithStatus42) {
-    EXPECT_EXIT(game_->keyboard('q'), ::testing::ExitedWithCode(42), "");
+// The quit key only asks: the door that runs the game ends it, so the game itself never exits and
+// draws nothing more once asked.
+TEST_F(GameTest, QuitKeyAsksForTheEndAndNothingElse) {
+    EXPECT_FALSE(game_->quitRequested());
+    game_->keyboard('q');
+    EXPECT_TRUE(game_->quitRequested());
+    EXPECT_EQ(frameCount, 0);
+    EXPECT_EQ(spinSpeed, 0.0f);
+    EXPECT_TRUE(gltest::calls().empty()) << gltest::dump();
+    game_->keyboard('Q');
+    EXPECT_TRUE(game_->quitRequested()) << "nothing takes the request back";
 }
 
 // Checked in a newly started copy of this test program, so no other test has touched the globals.
@@ -341,94 +343,6 @@ TEST(GameAtStartUp, GlobalStateStartsAtZero) {
                               ? 0
                               : 1),
                 ::testing::ExitedWithCode(0), "");
-}
-
-// runGame keeps its world in a function-local static, so this is the one test that calls it.
-TEST(GameStartUp, RunGameOpensTheWindowAndHandsTheGameToGlut) {
-    resetGameState();
-    frameCount = 99;
-    spinSpeed = 7.0f;
-    spinAngle = 45.0f;
-    char title[] = "spintunnel-under-test";
-    char* argv[] = {title, nullptr};
-
-    runGame(1, argv);
-
-    EXPECT_EQ(frameCount, 0);
-    EXPECT_EQ(spinSpeed, 0.0f);
-    EXPECT_EQ(spinAngle, 0.0f);
-
-    std::vector<std::string> startUp;
-    for (const GlCall& call : gltest::calls()) {
-        startUp.push_back(gltest::toString(call));
-    }
-    const gltest::GlutCallbacks callbacks = gltest::glutCallbacks();
-
-    gltest::reset();
-    initRenderState();
-    std::vector<std::string> expected = {
-        "glutInit(1)",
-        callText("glutInitDisplayMode", {GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH}),
-        "glutInitWindowSize(640, 480)",
-        "glutInitWindowPosition(0, 0)",
-        "glutCreateWindow(\"spintunnel-under-test\")",
-    };
-    for (const GlCall& call : gltest::calls()) {
-        expected.push_back(gltest::toString(call));
-    }
-    for (const char* registration : {"glutDisplayFunc", "glutReshapeFunc", "glutIdleFunc",
-                                     "glutKeyboardFunc", "glutSpecialFunc", "glutMouseFunc",
-                                     "glutMotionFunc", "glutPassiveMotionFunc", "glutMainLoop"}) {
-        expected.push_back(std::string(registration) + "()");
-    }
-    ASSERT_EQ(startUp.size(), expected.size()) << ::testing::PrintToString(startUp);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(startUp[i], expected[i]) << "call " << i;
-    }
-
-    // The registered handlers drive the game that runGame built.
-    ASSERT_NE(callbacks.idle, nullptr);
-    ASSERT_NE(callbacks.display, nullptr);
-    ASSERT_NE(callbacks.reshape, nullptr);
-    ASSERT_NE(callbacks.keyboard, nullptr);
-    ASSERT_NE(callbacks.special, nullptr);
-    ASSERT_NE(callbacks.mouse, nullptr);
-    ASSERT_NE(callbacks.motion, nullptr);
-    EXPECT_EQ(callbacks.passiveMotion, callbacks.motion);
-
-    gltest::reset();
-    callbacks.idle();
-    EXPECT_EQ(frameCount, 1);
-    ASSERT_FALSE(gltest::calls().empty());
-    EXPECT_STREQ(gltest::calls().front().name, "glClear");
-    EXPECT_STREQ(gltest::calls().back().name, "glutSwapBuffers");
-
-    gltest::reset();
-    callbacks.display();
-    EXPECT_EQ(frameCount, 2);
-    EXPECT_EQ(gltest::count("glutSwapBuffers"), 1u);
-
-    callbacks.keyboard('z', 100, 100);
-    EXPECT_EQ(spinSpeed, 7.0f);
-    callbacks.special(GLUT_KEY_DOWN, 100, 100);
-    EXPECT_EQ(spinSpeed, 0.0f);
-    callbacks.keyboard('t', 0, 0);
-    EXPECT_EQ(texturingEnabled, 0);
-
-    const float angle = spinAngle;
-    callbacks.mouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 30, 40);
-    EXPECT_EQ(lastMouseX, 30);
-    callbacks.motion(50, 0);
-    EXPECT_EQ(spinAngle, angle - 20.0f);
-    callbacks.passiveMotion(45, 300);
-    EXPECT_EQ(spinAngle, angle - 15.0f);
-    EXPECT_EQ(lastMouseX, 45);
-
-    gltest::reset();
-    callbacks.reshape(800, 600);
-    const std::vector<GlCall> perspective = gltest::named("gluPerspective");
-    ASSERT_EQ(perspective.size(), 1u);
-    EXPECT_EQ(perspective[0].arg(1), 800.0 / 600.0);
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 
 #include "GameFixture.h"
 #include "RecordingGl.h"
-#include "shell/FramePacer.h"
+#include "desktop/FramePacer.h"
+#include "desktop/GlutCallbacks.h"
 #include "shell/Game.h"
+#include "shell/GameStep.h"
 #include "shell/InputScript.h"
-#include "shell/Shell.h"
+
+#include <GL/freeglut.h>
 
 #include <cstdint>
 #include <string>
@@ -47,10 +50,12 @@ TEST(GlStreamDigest, BenchmarkGameDrawsExactlyWhatItAlwaysHas) {
     loadBenchmarkGame(script);
     gltest::setMode(gltest::Mode::Digest);
     Game game;
+    GameStep step(game);
+    step.setReplay(&script);
     Game::reshape(Game::kWindowWidth, Game::kWindowHeight);
     for (std::int32_t frame = 1; frame <= kFrames; ++frame) {
-        script.applyBefore(frame, game);
-        game.frame();
+        ASSERT_TRUE(step.run());
+        glutSwapBuffers(); // how the desktop shows each step
     }
     expectBenchmarkDigest();
 }
@@ -62,15 +67,16 @@ TEST(GlStreamDigest, PacedGameDrawsTheSame) {
     InputScript script;
     loadBenchmarkGame(script);
     Game game;
+    GameStep step(game);
+    step.setReplay(&script);
     gltest::setMode(gltest::Mode::Off); // the callbacks are kept, their registration not digested
-    registerCallbacks(game);
+    registerCallbacks(step);
     InstantClock clock;
     FramePacer pacer(60, clock);
     setFrameWait([&pacer] { pacer.waitForFrame(); });
     gltest::setMode(gltest::Mode::Digest);
     Game::reshape(Game::kWindowWidth, Game::kWindowHeight);
     for (std::int32_t frame = 1; frame <= kFrames; ++frame) {
-        script.applyBefore(frame, game);
         gltest::glutCallbacks().idle();
     }
     setFrameWait({});

@@ -4,10 +4,10 @@
 #include "shell/PrintableExcerpt.h"
 
 #include "GameFixture.h"
+#include "desktop/DesktopShell.h"
+#include "desktop/GlutCallbacks.h"
 #include "scene/GameState.h"
-#include "shell/DesktopShell.h"
 #include "shell/Game.h"
-#include "shell/Shell.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
@@ -268,7 +268,7 @@ TEST_F(InputScriptTest, HandsEachFramesEventsToTheGameBeforeThatFrame) {
     }};
     for (const Step& step : steps) {
         SCOPED_TRACE(::testing::Message() << "before frame " << step.frame);
-        script.applyBefore(step.frame, game);
+        script.applyBefore(step.frame, [&game](const InputEvent& event) { game.handle(event); });
         EXPECT_EQ(spinAngle, step.spinAngle);
         EXPECT_EQ(lastMouseX, step.lastMouseX);
     }

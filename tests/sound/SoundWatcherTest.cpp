@@ -1,11 +1,12 @@
 #include "sound/SoundWatcher.h"
 #include "GameFixture.h"
 #include "RecordingGl.h"
+#include "desktop/GlutCallbacks.h"
 #include "enemies/GreenOrb.h"
 #include "shell/Game.h"
+#include "shell/GameStep.h"
 #include "shell/InputEvent.h"
 #include "shell/InputScript.h"
-#include "shell/Shell.h"
 #include "sound/GameSound.h"
 #include "sound/OpenAlPlayer.h"
 
@@ -45,6 +46,9 @@ Course play(const std::string& script, std::int32_t frames) {
     EXPECT_TRUE(input.parse(script, "course", error)) << error;
     Game game;
     GameSound sound(game.scene(), game.shots(), game.spawner(), nullptr);
+    GameStep step(game);
+    step.setReplay(&input);
+    step.setWatcher(&sound);
     Course course;
     std::array<std::int32_t, ShotController::kSlots> shotIds{};
     std::array<std::int32_t, EnemySpawner::kSlots> enemyIds{};
@@ -56,9 +60,8 @@ Course play(const std::string& script, std::int32_t frames) {
         enemyIds[slot] = game.spawner().enemyIdInSlot(slot);
     }
     for (std::int32_t frame = 1; frame <= frames; ++frame) {
-        input.applyBefore(frame, game);
-        game.frame();
-        const std::vector<SoundEvent>& events = sound.afterStep();
+        EXPECT_TRUE(step.run());
+        const std::vector<SoundEvent>& events = sound.stepEvents();
         course.events.insert(course.events.end(), events.begin(), events.end());
         for (int slot = 0; slot < ShotController::kSlots; ++slot) {
             if (std::exchange(shotIds[slot], game.shots().shotIdInSlot(slot)) != shotIds[slot]) {
@@ -225,9 +228,10 @@ GameRun benchmarkGame(bool withSound) {
     std::string error;
     EXPECT_TRUE(script.parse(text.str(), "benchmark game", error)) << error;
     Game game;
+    GameStep step(game);
+    step.setReplay(&script);
     gltest::setMode(gltest::Mode::Off);
-    registerCallbacks(game);
-    setReplay(&script);
+    registerCallbacks(step);
     std::optional<GameSound> sound;
     if (withSound) {
         // A real OpenAL output that plays into nothing, so the whole road a sound takes is used.
@@ -235,21 +239,13 @@ GameRun benchmarkGame(bool withSound) {
         std::unique_ptr<OpenAlPlayer> player = OpenAlPlayer::openDefault(error);
         EXPECT_NE(player, nullptr) << error;
         sound.emplace(game.scene(), game.shots(), game.spawner(), std::move(player));
-        setAfterStep([&] { sound->afterStep(); });
-        setInputWatcher([&](const InputEvent& event) {
-            if (event.kind == InputEvent::Kind::Key && event.code == 'm') {
-                sound->setMuted(!sound->muted());
-            }
-        });
+        step.setWatcher(&*sound);
     }
     gltest::setMode(gltest::Mode::Digest);
     Game::reshape(Game::kWindowWidth, Game::kWindowHeight);
     for (std::int32_t frame = 1; frame <= kFrames; ++frame) {
         gltest::glutCallbacks().idle();
     }
-    setReplay(nullptr);
-    setAfterStep({});
-    setInputWatcher({});
     if (sound) {
         EXPECT_TRUE(sound->muted()) << "the recorded m should have reached the sound";
     }

@@ -6,6 +6,7 @@
 #include "scene/GameState.h"
 #include "scene/RandomSource.h"
 #include "scene/SceneList.h"
+#include "shell/Game.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,7 @@
 // Puts every piece of game-wide state back to how a freshly started process has it, so each test
 // sees the game as a player would at start-up, with an empty GL call log.
 inline void resetGameState() {
-    frameCount = 0;
-    spinSpeed = 0.0f;
-    spinAngle = 0.0f;
-    lastSpinAngle = 0.0f;
-    lastMouseX = 0;
-    texturingEnabled = 1;
-    RandomSource::reset();
+    Game::resetGameState();
     gltest::reset();
 }
 

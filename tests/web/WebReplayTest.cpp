@@ -3,7 +3,7 @@
 #include "GameFixture.h"
 #include "scene/GameState.h"
 #include "shell/Game.h"
-#include "shell/InputDispatch.h"
+#include "shell/GameStep.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ protected:
         std::string error;
         ASSERT_TRUE(replay_.startRecording((folder_ / "recording.txt").string(), error)) << error;
         // Wired as the page wires it: replayed and live input take the shell's one road.
-        input_.setRecorder(&replay_.recorder());
+        replay_.attach(step_);
     }
     void TearDown() override { fs::remove_all(folder_); }
 
@@ -54,7 +54,7 @@ protected:
 
     fs::path folder_;
     Game game_;
-    InputDispatch input_{game_};
+    GameStep step_{game_};
     WebReplay replay_;
 };
 
@@ -79,7 +79,7 @@ TEST_F(WebReplayTest, EachAnimationFrameTakesTheSpeedTimesTheOrdinarySteps) {
         replay_.setSpeed(c.speed);
         replay_.setPaused(c.paused);
         const std::int32_t before = frameCount;
-        replay_.animationFrame(c.normalSteps, input_);
+        replay_.animationFrame(c.normalSteps, step_);
         EXPECT_EQ(frameCount - before, c.steps) << "x" << c.speed << (c.paused ? " paused" : "")
                                                 << ", " << c.normalSteps << " ordinary steps";
     }
@@ -99,15 +99,15 @@ TEST_F(WebReplayTest, OnlyTheOfferedSpeedsAreTaken) {
 TEST_F(WebReplayTest, TheReplayEndsOnItsLastFrameAndTheGameGoesOnAtTheOrdinaryPace) {
     load("3 key z\n10 key x\n");
     replay_.setSpeed(8);
-    replay_.animationFrame(1, input_);
+    replay_.animationFrame(1, step_);
     EXPECT_EQ(frameCount, 8);
     EXPECT_TRUE(replay_.replaying());
-    replay_.animationFrame(1, input_);
+    replay_.animationFrame(1, step_);
     EXPECT_EQ(frameCount, 10);
     EXPECT_FALSE(replay_.replaying());
     EXPECT_EQ(replay_.speed(), 1);
     replay_.setPaused(true);
-    replay_.animationFrame(1, input_);
+    replay_.animationFrame(1, step_);
     EXPECT_EQ(frameCount, 11);
     EXPECT_EQ(spinSpeed, -7.0f) << "the last event, x, was not applied";
 }
@@ -117,7 +117,7 @@ TEST_F(WebReplayTest, AJumpArrivesExactlyAtItsFrameAndPauses) {
     load("20 key z\n400 key x\n");
     replay_.jumpTo(57);
     for (int frames = 0; replay_.jumpTarget() != 0 && frames < 1000; ++frames) {
-        replay_.animationFrame(1, input_);
+        replay_.animationFrame(1, step_);
     }
     EXPECT_EQ(frameCount, 57);
     EXPECT_TRUE(replay_.paused());
@@ -128,7 +128,7 @@ TEST_F(WebReplayTest, AJumpArrivesExactlyAtItsFrameAndPauses) {
     replay_.jumpTo(57); // not ahead: going back is the page's to do, by starting again
     replay_.jumpTo(12);
     EXPECT_EQ(replay_.jumpTarget(), 0);
-    replay_.animationFrame(1, input_);
+    replay_.animationFrame(1, step_);
     EXPECT_EQ(frameCount, 57);
 }
 
@@ -136,10 +136,10 @@ TEST_F(WebReplayTest, NoStepPassesTheStopFrameAtAnySpeedOrInAJump) {
     load("100 key z\n");
     replay_.stopAt(5);
     replay_.setSpeed(8);
-    replay_.animationFrame(1, input_);
+    replay_.animationFrame(1, step_);
     EXPECT_EQ(frameCount, 5);
     replay_.jumpTo(50);
-    replay_.animationFrame(1, input_);
+    replay_.animationFrame(1, step_);
     EXPECT_EQ(frameCount, 5);
     EXPECT_TRUE(replay_.takeArrival());
 }
@@ -169,7 +169,7 @@ TEST_F(WebReplayTest, EveryStepIsFollowedAndOnlyAJumpsStepsAreInaudible) {
         heard.clear();
         const std::int32_t before = frameCount;
         do {
-            replay_.animationFrame(1, input_);
+            replay_.animationFrame(1, step_);
         } while (replay_.jumpTarget() != 0);
         ASSERT_EQ(static_cast<int>(heard.size()), c.steps)
             << "x" << c.speed << " jump " << c.jumpTo;
@@ -200,11 +200,11 @@ TEST_F(WebReplayTest, TheReplayRecordsWhatItPlays) {
         const fs::path path = folder_ / "again.txt";
         std::string error;
         ASSERT_TRUE(replay.startRecording(path.string(), error)) << error;
-        input_.setRecorder(&replay.recorder());
+        replay.attach(step_);
         std::ofstream(folder_ / "replay.txt") << c.replayed;
         ASSERT_TRUE(replay.load((folder_ / "replay.txt").string(), error)) << error;
         for (int frame = 0; frame < 8; ++frame) {
-            replay.animationFrame(1, input_);
+            replay.animationFrame(1, step_);
         }
         std::ifstream in(path);
         const std::string recorded{std::istreambuf_iterator<char>(in),

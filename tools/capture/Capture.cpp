@@ -6,18 +6,21 @@
 #include "FrameStats.h"
 #include "PaceStats.h"
 #include "PngWriter.h"
+#include "SoundEventFile.h"
 #include "Soundtrack.h"
 #include "WavWriter.h"
 #include "WholeFile.h"
 
+#include "desktop/DesktopShell.h"
+#include "desktop/FramePacer.h"
+#include "desktop/GameOptions.h"
+#include "desktop/GlutCallbacks.h"
 #include "render/RenderState.h"
 #include "scene/GameState.h"
-#include "shell/DesktopShell.h"
-#include "shell/FramePacer.h"
 #include "shell/Game.h"
-#include "shell/GameOptions.h"
+#include "shell/GameStep.h"
 #include "shell/InputScript.h"
-#include "shell/Shell.h"
+#include "shell/OptionReader.h"
 #include "sound/GameSound.h"
 
 #include <GL/freeglut.h>
@@ -25,9 +28,9 @@
 #include <valgrind/callgrind.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,89 +59,122 @@ struct Options {
     bool printState = false;     // the game's frame count and spin angle after the last frame
     std::string audioPath;       // the soundtrack of the frames drawn, as a WAV file
     std::string soundEventsPath; // every effect the game asked for, one line each
+    bool help = false;
 };
 
 const char* const kUsage =
-    "usage: spintunnel-capture --frames N [--input FILE] [--shot FRAME:PATH.png]... [--stats] "
-    "[--stats-from FRAME] [--frame-times PATH] [--check-gl-errors] [--profile-frames FIRST:LAST] "
-    "[--fps N] [--vsync on|off] [--state] [--audio PATH.wav] [--sound-events PATH]";
+    "usage: spintunnel-capture --frames N [options]\n"
+    "\n"
+    "Runs the real game in a real window for exactly N frames, feeds it recorded input at exact\n"
+    "frames, and writes chosen frames, the soundtrack and measurements.\n"
+    "\n"
+    "options:\n"
+    "  --frames N                 draw exactly N frames (required); a recording's quit key ends\n"
+    "                             the run earlier, with status 42\n"
+    "  --input FILE               play the input recorded in FILE at the frames it came before\n"
+    "  --shot FRAME:PATH.png      write that frame as a PNG picture; repeat for more\n"
+    "  --stats                    print frame times and frames per second\n"
+    "  --stats-from FRAME         leave the frames before FRAME out of the statistics\n"
+    "  --frame-times PATH         write each timed frame's time, one FRAME MS line each\n"
+    "  --check-gl-errors          check GL's error flag after every frame; any error: status 3\n"
+    "  --profile-frames F:L       count frames F to L under callgrind, each dumped on its own\n"
+    "  --fps N, --vsync on|off    pace the frames and ask for vertical sync, as the game does\n"
+    "  --state                    print the frame count and spin angle after the last frame\n"
+    "  --audio PATH.wav           write the game's sound, 800 samples a frame, as a WAV file\n"
+    "  --sound-events PATH        write every sound the game asked for, one line each\n"
+    "  --help                     show this and exit\n";
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "spintunnel-capture: %s\n", message.c_str());
 }
 
-bool parseFrame(std::string_view text, std::int32_t& frame) {
-    const char* end = text.data() + text.size();
-    const auto [rest, error] = std::from_chars(text.data(), end, frame);
-    return error == std::errc() && rest == end && frame >= 1;
+constexpr std::string_view kFrameNumber = "a frame number from 1 up";
+
+std::optional<std::int32_t> frameIn(std::string_view text) {
+    return OptionReader::wholeNumber(text, 1, std::numeric_limits<std::int32_t>::max());
+}
+
+// "FRAME:REST": the frame, with REST in rest; nothing unless the frame is one and REST is not
+// empty.
+std::optional<std::int32_t> framePrefix(std::string_view text, std::string_view& rest) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon + 1 == text.size()) {
+        return std::nullopt;
+    }
+    rest = text.substr(colon + 1);
+    return frameIn(text.substr(0, colon));
+}
+
+void takeOption(OptionReader& reader, Options& options) {
+    std::string_view value;
+    if (reader.flag("--help")) {
+        options.help = true;
+    } else if (options.game.take(reader)) {
+        return;
+    } else if (reader.option("--frames", "a whole number from 1 up", value)) {
+        const std::optional<std::int32_t> frames = frameIn(value);
+        if (!frames) {
+            reader.badValue("--frames", "a whole number from 1 up", value);
+        }
+        options.frames = frames.value_or(0);
+    } else if (reader.option("--input", "an input file", value)) {
+        options.inputPath = value;
+    } else if (reader.option("--shot", "FRAME:PATH.png", value)) {
+        std::string_view path;
+        const std::optional<std::int32_t> frame = framePrefix(value, path);
+        if (!frame) {
+            reader.badValue("--shot", "FRAME:PATH.png", value);
+            return;
+        }
+        options.shots[*frame] = std::string(path);
+    } else if (reader.flag("--stats")) {
+        options.stats = true;
+    } else if (reader.option("--stats-from", kFrameNumber, value)) {
+        options.stats = true;
+        const std::optional<std::int32_t> frame = frameIn(value);
+        if (!frame) {
+            reader.badValue("--stats-from", kFrameNumber, value);
+        }
+        options.statsFrom = frame.value_or(1);
+    } else if (reader.option("--frame-times", "a file", value)) {
+        options.frameTimesPath = value;
+    } else if (reader.option("--profile-frames", "FIRST:LAST", value)) {
+        std::string_view last;
+        const std::optional<std::int32_t> first = framePrefix(value, last);
+        const std::optional<std::int32_t> lastFrame = frameIn(last);
+        if (!first || !lastFrame || *lastFrame < *first) {
+            reader.badValue("--profile-frames", "FIRST:LAST", value);
+            return;
+        }
+        options.profileFirst = *first;
+        options.profileLast = *lastFrame;
+    } else if (reader.flag("--check-gl-errors")) {
+        options.checkGlErrors = true;
+    } else if (reader.flag("--state")) {
+        options.printState = true;
+    } else if (reader.option("--audio", "a WAV file", value)) {
+        options.audioPath = value;
+    } else if (reader.option("--sound-events", "a file", value)) {
+        options.soundEventsPath = value;
+    } else {
+        reader.unknown("(spintunnel-capture --help lists the options)");
+    }
 }
 
 bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view option = argv[i];
-        const bool hasValue = i + 1 < argc;
-        switch (options.game.take(argc, argv, i, error)) {
-        case GameOptions::Taken::Taken:
-            continue;
-        case GameOptions::Taken::Bad:
-            return false;
-        case GameOptions::Taken::NotOurs:
-            break;
-        }
-        if (option == "--frames" && hasValue) {
-            if (!parseFrame(argv[++i], options.frames)) {
-                error =
-                    "--frames takes a whole number from 1 up, not '" + std::string(argv[i]) + "'";
-                return false;
-            }
-        } else if (option == "--input" && hasValue) {
-            options.inputPath = argv[++i];
-        } else if (option == "--shot" && hasValue) {
-            const std::string_view value = argv[++i];
-            const std::size_t colon = value.find(':');
-            std::int32_t frame = 0;
-            if (colon == std::string_view::npos || colon + 1 == value.size() ||
-                !parseFrame(value.substr(0, colon), frame)) {
-                error = "--shot takes FRAME:PATH.png, not '" + std::string(value) + "'";
-                return false;
-            }
-            options.shots[frame] = std::string(value.substr(colon + 1));
-        } else if (option == "--stats") {
-            options.stats = true;
-        } else if (option == "--stats-from" && hasValue) {
-            options.stats = true;
-            if (!parseFrame(argv[++i], options.statsFrom)) {
-                error = "--stats-from takes a frame number from 1 up, not '" +
-                        std::string(argv[i]) + "'";
-                return false;
-            }
-        } else if (option == "--frame-times" && hasValue) {
-            options.frameTimesPath = argv[++i];
-        } else if (option == "--profile-frames" && hasValue) {
-            const std::string_view value = argv[++i];
-            const std::size_t colon = value.find(':');
-            if (colon == std::string_view::npos ||
-                !parseFrame(value.substr(0, colon), options.profileFirst) ||
-                !parseFrame(value.substr(colon + 1), options.profileLast) ||
-                options.profileLast < options.profileFirst) {
-                error = "--profile-frames takes FIRST:LAST, not '" + std::string(value) + "'";
-                return false;
-            }
-        } else if (option == "--check-gl-errors") {
-            options.checkGlErrors = true;
-        } else if (option == "--state") {
-            options.printState = true;
-        } else if (option == "--audio" && hasValue) {
-            options.audioPath = argv[++i];
-        } else if (option == "--sound-events" && hasValue) {
-            options.soundEventsPath = argv[++i];
-        } else {
-            error = "unknown or incomplete option '" + std::string(option) + "'\n" + kUsage;
-            return false;
-        }
+    OptionReader reader(argc, argv);
+    while (reader.next()) {
+        takeOption(reader, options);
+    }
+    if (reader.failed()) {
+        error = reader.error();
+        return false;
+    }
+    if (options.help) {
+        return true;
     }
     if (options.frames < 1) {
-        error = std::string("--frames is required\n") + kUsage;
+        error = "--frames is required (spintunnel-capture --help lists the options)";
         return false;
     }
     for (const auto& [frame, path] : options.shots) {
@@ -273,26 +309,6 @@ bool writeFrameTimes(const std::vector<double>& milliseconds, std::int32_t first
         error);
 }
 
-// "FRAME EFFECT PAN GAIN" lines: what the course asked to hear, before any voice was given out.
-bool writeSoundEvents(const std::vector<SoundEvent>& events, const std::string& path,
-                      std::string& error) {
-    return writeWholeFile(
-        path,
-        [&](std::FILE* file) {
-            for (const SoundEvent& event : events) {
-                const std::string_view name = effectName(event.effect);
-                if (std::fprintf(file, "%d %.*s %.6f %.6f\n", event.frame,
-                                 static_cast<int>(name.size()), name.data(),
-                                 static_cast<double>(event.pan),
-                                 static_cast<double>(event.gain)) < 0) {
-                    return false;
-                }
-            }
-            return true;
-        },
-        error);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -301,6 +317,10 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options, error)) {
         fail(error);
         return Game::kUsageStatus;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     InputScript script;
     if (!options.inputPath.empty() && !script.load(options.inputPath, error)) {
@@ -322,6 +342,8 @@ int main(int argc, char** argv) {
     }
 
     static Game game;
+    GameStep step(game);
+    step.setReplay(&script);
     int glutArgc = 1;
     char title[] = "spintunnel";
     char* glutArgv[] = {title, nullptr};
@@ -348,6 +370,7 @@ int main(int argc, char** argv) {
     if (soundtrack || !options.soundEventsPath.empty()) {
         sound.emplace(game.scene(), game.shots(), game.spawner(),
                       soundtrack ? soundtrack->takePlayer() : nullptr);
+        step.setWatcher(&*sound);
     }
 
     FramePacer::SteadyClock clock;
@@ -364,6 +387,7 @@ int main(int argc, char** argv) {
     startMilliseconds.reserve(static_cast<std::size_t>(options.frames));
     long glErrors = 0;
     std::uint64_t overrunsBeforeStats = 0;
+    bool quit = false;
     for (std::int32_t frame = 1; frame <= options.frames; ++frame) {
         double lateMs = 0;
         bool restarted = false;
@@ -377,16 +401,20 @@ int main(int argc, char** argv) {
                          .count();
             restarted = pacer->overruns() != overrunsBefore;
         }
-        script.applyBefore(frame, game);
         const bool profiled = frame >= options.profileFirst && frame <= options.profileLast;
         if (profiled) {
             // Outside callgrind these are a few no-op instructions.
             CALLGRIND_START_INSTRUMENTATION;
             CALLGRIND_ZERO_STATS;
         }
-        // Timed: the game's step and the swap, not the read-back and PNG writing of a shot.
+        // Timed: the game's step (its inputs, its frame, what the sound heard of it) and the swap,
+        // not the read-back and PNG writing of a shot.
         const auto start = std::chrono::steady_clock::now();
-        game.drawFrame();
+        if (!step.run()) {
+            // The recording's quit key: no frame after it, as in the game's own window.
+            quit = true;
+            break;
+        }
         auto drawn = std::chrono::steady_clock::now() - start;
         const auto shot = options.shots.find(frame);
         if (shot != options.shots.end() && !writePng(readFrame(), shot->second, error)) {
@@ -398,7 +426,7 @@ int main(int argc, char** argv) {
         drawn += std::chrono::steady_clock::now() - swapStart;
         // Not timed, like the read-back of a shot, but profiled: it is part of a frame's work.
         if (sound) {
-            const std::vector<SoundEvent>& heard = sound->afterStep();
+            const std::vector<SoundEvent>& heard = sound->stepEvents();
             soundEvents.insert(soundEvents.end(), heard.begin(), heard.end());
             if (soundtrack) {
                 soundtrack->renderStep();
@@ -452,5 +480,5 @@ int main(int argc, char** argv) {
         fail(std::to_string(glErrors) + " GL errors");
         return kGlErrorStatus;
     }
-    return 0;
+    return quit ? Game::kQuitStatus : 0;
 }

@@ -1,4 +1,6 @@
-#include "shell/GameOptions.h"
+#include "desktop/GameOptions.h"
+#include "shell/OptionReader.h"
+#include "sound/GameSound.h"
 
 #include <gtest/gtest.h>
 
@@ -205,14 +207,16 @@ TEST(GameOptions, FullScreenAndReplayAreReadByTheGameOnly) {
 
     for (const char* word : {"--fullscreen", "--replay"}) {
         SCOPED_TRACE(word);
+        std::string program = "spintunnel-capture";
         std::string name = word;
         std::string file = "game.txt";
-        char* argv[] = {name.data(), file.data(), nullptr};
-        int i = 0;
-        std::string error;
+        char* argv[] = {program.data(), name.data(), file.data(), nullptr};
+        OptionReader reader(3, argv);
+        ASSERT_TRUE(reader.next());
         GameOptions options;
-        EXPECT_EQ(options.take(2, argv, i, error), GameOptions::Taken::NotOurs);
-        EXPECT_EQ(i, 0);
+        EXPECT_FALSE(options.take(reader));
+        EXPECT_FALSE(reader.failed()) << reader.error();
+        EXPECT_EQ(reader.word(), word) << "the word is left for the caller";
     }
 }
 
@@ -255,7 +259,7 @@ TEST(GameOptions, SoundAndVolume) {
         ASSERT_TRUE(options.parse(static_cast<int>(argv.size()), argv.data(), nullptr, error))
             << error;
         EXPECT_EQ(options.sound, c.sound);
-        EXPECT_EQ(options.volume, c.volume);
+        EXPECT_EQ(options.volume.value_or(GameSound::kDefaultVolume), c.volume);
     }
 
     const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
@@ -280,12 +284,15 @@ TEST(GameOptions, SoundAndVolume) {
 
     for (const char* word : {"--sound", "--volume"}) {
         SCOPED_TRACE(word);
+        std::string program = "spintunnel-capture";
         std::string name = word;
         std::string value = "50";
-        char* argv[] = {name.data(), value.data(), nullptr};
-        int i = 0;
-        EXPECT_EQ(options.take(2, argv, i, error), GameOptions::Taken::NotOurs);
-        EXPECT_EQ(i, 0);
+        char* argv[] = {program.data(), name.data(), value.data(), nullptr};
+        OptionReader reader(3, argv);
+        ASSERT_TRUE(reader.next());
+        EXPECT_FALSE(options.take(reader));
+        EXPECT_FALSE(reader.failed()) << reader.error();
+        EXPECT_EQ(reader.word(), word) << "the word is left for the caller";
     }
 }
 

@@ -1,9 +1,9 @@
-#include "shell/DesktopShell.h"
+#include "desktop/DesktopShell.h"
 
 #include "GameFixture.h"
+#include "desktop/GameOptions.h"
 #include "scene/GameState.h"
 #include "shell/Game.h"
-#include "shell/GameOptions.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
@@ -159,6 +159,102 @@ TEST(FullScreen, IsAskedForAfterTheWindowOpensAndOnlyWithTheOption) {
     };
     EXPECT_EXIT(play(true), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(play(false), ::testing::ExitedWithCode(0), "");
+}
+
+// runGame keeps its world in a function-local static, so this is the one test that calls it.
+TEST(GameStartUp, RunGameOpensTheWindowAndHandsTheGameToGlut) {
+    resetGameState();
+    frameCount = 99;
+    spinSpeed = 7.0f;
+    spinAngle = 45.0f;
+    char title[] = "spintunnel-under-test";
+    char* argv[] = {title, nullptr};
+
+    runGame(1, argv);
+
+    EXPECT_EQ(frameCount, 0);
+    EXPECT_EQ(spinSpeed, 0.0f);
+    EXPECT_EQ(spinAngle, 0.0f);
+
+    std::vector<std::string> startUp;
+    for (const gltest::GlCall& call : gltest::calls()) {
+        startUp.push_back(gltest::toString(call));
+    }
+    const gltest::GlutCallbacks callbacks = gltest::glutCallbacks();
+
+    gltest::reset();
+    initRenderState();
+    std::vector<std::string> expected = {
+        "glutInit(1)",
+        callText("glutInitDisplayMode", {GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH}),
+        "glutInitWindowSize(640, 480)",
+        "glutInitWindowPosition(0, 0)",
+        "glutCreateWindow(\"spintunnel-under-test\")",
+    };
+    for (const gltest::GlCall& call : gltest::calls()) {
+        expected.push_back(gltest::toString(call));
+    }
+    for (const char* registration : {"glutDisplayFunc", "glutReshapeFunc", "glutIdleFunc",
+                                     "glutKeyboardFunc", "glutSpecialFunc", "glutMouseFunc",
+                                     "glutMotionFunc", "glutPassiveMotionFunc", "glutMainLoop"}) {
+        expected.push_back(std::string(registration) + "()");
+    }
+    ASSERT_EQ(startUp.size(), expected.size()) << ::testing::PrintToString(startUp);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(startUp[i], expected[i]) << "call " << i;
+    }
+
+    // The registered handlers drive the game that runGame built.
+    ASSERT_NE(callbacks.idle, nullptr);
+    ASSERT_NE(callbacks.display, nullptr);
+    ASSERT_NE(callbacks.reshape, nullptr);
+    ASSERT_NE(callbacks.keyboard, nullptr);
+    ASSERT_NE(callbacks.special, nullptr);
+    ASSERT_NE(callbacks.mouse, nullptr);
+    ASSERT_NE(callbacks.motion, nullptr);
+    EXPECT_EQ(callbacks.passiveMotion, callbacks.motion);
+
+    gltest::reset();
+    callbacks.idle();
+    EXPECT_EQ(frameCount, 1);
+    ASSERT_FALSE(gltest::calls().empty());
+    EXPECT_STREQ(gltest::calls().front().name, "glClear");
+    EXPECT_STREQ(gltest::calls().back().name, "glutSwapBuffers");
+
+    gltest::reset();
+    callbacks.display();
+    EXPECT_EQ(frameCount, 2);
+    EXPECT_EQ(gltest::count("glutSwapBuffers"), 1u);
+
+    callbacks.keyboard('z', 100, 100);
+    EXPECT_EQ(spinSpeed, 7.0f);
+    callbacks.special(GLUT_KEY_DOWN, 100, 100);
+    EXPECT_EQ(spinSpeed, 0.0f);
+    callbacks.keyboard('t', 0, 0);
+    EXPECT_EQ(texturingEnabled, 0);
+
+    const float angle = spinAngle;
+    callbacks.mouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 30, 40);
+    EXPECT_EQ(lastMouseX, 30);
+    callbacks.motion(50, 0);
+    EXPECT_EQ(spinAngle, angle - 20.0f);
+    callbacks.passiveMotion(45, 300);
+    EXPECT_EQ(spinAngle, angle - 15.0f);
+    EXPECT_EQ(lastMouseX, 45);
+
+    gltest::reset();
+    callbacks.reshape(800, 600);
+    const std::vector<gltest::GlCall> perspective = gltest::named("gluPerspective");
+    ASSERT_EQ(perspective.size(), 1u);
+    EXPECT_EQ(perspective[0].arg(1), 800.0 / 600.0);
+
+    // The player's quit key ends the process there and then, before another frame is drawn.
+    EXPECT_EXIT(
+        {
+            callbacks.keyboard('q', 0, 0);
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(Game::kQuitStatus), "");
 }
 
 } // namespace

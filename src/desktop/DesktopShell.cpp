@@ -1,13 +1,13 @@
-#include "shell/DesktopShell.h"
+#include "desktop/DesktopShell.h"
 
+#include "desktop/FramePacer.h"
+#include "desktop/GlutCallbacks.h"
+#include "desktop/SwapControl.h"
 #include "render/RenderState.h"
-#include "shell/FramePacer.h"
 #include "shell/Game.h"
-#include "shell/InputEvent.h"
+#include "shell/GameStep.h"
 #include "shell/InputRecorder.h"
 #include "shell/InputScript.h"
-#include "shell/Shell.h"
-#include "shell/SwapControl.h"
 #include "sound/GameSound.h"
 #include "sound/OpenAlPlayer.h"
 
@@ -34,7 +34,7 @@ namespace {
 // Sound only watches: it hears each step after the game has taken it, and the mute key after the
 // game has ignored it, so the game runs the same with sound or without. A missing or broken
 // device is not worth refusing to play over.
-void startSound(const GameOptions& options, Game& game) {
+void startSound(const GameOptions& options, GameStep& step) {
     if (!options.sound) {
         return;
     }
@@ -46,14 +46,10 @@ void startSound(const GameOptions& options, Game& game) {
     }
     // Lives until the process ends, so exit() closes the device, which some outputs need to
     // finish what they wrote.
+    Game& game = step.game();
     static GameSound sound(game.scene(), game.shots(), game.spawner(), std::move(player));
-    sound.setLevel(static_cast<float>(options.volume) / 100.0f);
-    setAfterStep([] { sound.afterStep(); });
-    setInputWatcher([](const InputEvent& event) {
-        if (event.kind == InputEvent::Kind::Key && event.code == GameSound::kMuteKey) {
-            sound.setMuted(!sound.muted());
-        }
-    });
+    sound.setLevel(static_cast<float>(options.volume.value_or(GameSound::kDefaultVolume)) / 100.0f);
+    step.setWatcher(&sound);
 }
 
 } // namespace
@@ -80,6 +76,7 @@ int runGame(int argc, char** argv) {
         return Game::kUsageStatus;
     }
     static Game game;
+    static GameStep step(game);
     static InputRecorder inputRecorder;
     static FramePacer::SteadyClock clock;
     static std::optional<FramePacer> framePacer;
@@ -87,7 +84,7 @@ int runGame(int argc, char** argv) {
     if (const char* path = std::getenv("SPINTUNNEL_RECORD"); path != nullptr && *path != '\0') {
         std::string error;
         if (inputRecorder.open(path, error)) {
-            setInputRecorder(&inputRecorder);
+            step.setRecorder(&inputRecorder);
         } else {
             // Not worth refusing to play over: say so and play unrecorded.
             std::fprintf(stderr, "spintunnel: %s\n", error.c_str());
@@ -101,9 +98,9 @@ int runGame(int argc, char** argv) {
     }
     initRenderState();
     applyVerticalSync(options.verticalSync);
-    registerCallbacks(game);
-    startSound(options, game);
-    setReplay(options.replayPath.empty() ? nullptr : &replay);
+    registerCallbacks(step);
+    startSound(options, step);
+    step.setReplay(options.replayPath.empty() ? nullptr : &replay);
     if (options.framesPerSecond > 0) {
         FramePacer& pacer = framePacer.emplace(options.framesPerSecond, clock);
         setFrameWait([&pacer] { pacer.waitForFrame(); });

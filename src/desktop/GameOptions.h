@@ -1,26 +1,26 @@
 #pragma once
 
-#include "sound/GameSound.h"
-
+#include <optional>
 #include <string>
+
+class OptionReader;
 
 // What the player chose on the command line, or in SPINTUNNEL_FPS. With no choice at all the game
 // runs as it always has: frames back to back, vertical sync as the driver has it.
 struct GameOptions {
     enum class VerticalSync { AsDriverHasIt, On, Off };
-    enum class Taken { NotOurs, Taken, Bad };
 
     int framesPerSecond = 0; // 0: no pacing
     VerticalSync verticalSync = VerticalSync::AsDriverHasIt;
     bool help = false;
     bool fullScreen = false;
-    std::string replayPath;                 // empty: no replay
-    bool sound = false;                     // silent unless asked: the game has always been
-    int volume = GameSound::kDefaultVolume; // 0 .. 100
+    std::string replayPath;    // empty: no replay
+    bool sound = false;        // silent unless asked: the game has always been
+    std::optional<int> volume; // 0 .. 100; unset: the sound's own level
 
-    // If argv[i] is --fps or --vsync, reads it with its value (the next word, or after '=') and
-    // moves i onto the last word it used. A bad value gives Bad and a one-line error naming it.
-    Taken take(int argc, char* const* argv, int& i, std::string& error);
+    // True when the reader's word is --fps or --vsync, read with its value; a bad value is the
+    // reader's fault, one line naming it. Every program with a window takes these two.
+    bool take(OptionReader& reader);
 
     // SPINTUNNEL_FPS; null or empty means not set. The command line, read afterwards, wins.
     bool takeFramesPerSecondFrom(const char* environmentValue, std::string& error);

@@ -1,4 +1,4 @@
-#include "shell/DesktopShell.h"
+#include "desktop/DesktopShell.h"
 
 int main(int argc, char** argv) {
     return runGame(argc, argv);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/GameOptions.h"
+#include "desktop/GameOptions.h"
 
 // The desktop program around the game: its options, vertical sync through GLX, GLUT's main loop.
 

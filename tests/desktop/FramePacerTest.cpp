@@ -1,4 +1,4 @@
-#include "shell/FramePacer.h"
+#include "desktop/FramePacer.h"
 
 #include <gtest/gtest.h>
 

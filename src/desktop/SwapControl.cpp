@@ -1,4 +1,4 @@
-#include "shell/SwapControl.h"
+#include "desktop/SwapControl.h"
 
 #include <GL/glx.h>
 #include <GL/glxext.h>

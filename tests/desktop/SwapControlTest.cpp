@@ -1,4 +1,4 @@
-#include "shell/SwapControl.h"
+#include "desktop/SwapControl.h"
 #include "RecordingGl.h"
 
 #include <gtest/gtest.h>
