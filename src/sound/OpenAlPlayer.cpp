@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -17,6 +18,36 @@ std::vector<std::int16_t> toPcm16(const std::vector<float>& samples) {
         return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
     });
     return pcm;
+}
+
+// The error's own name, the same whichever OpenAL reports it (their alGetString texts differ).
+std::string alErrorName(ALenum code) {
+    switch (code) {
+    case AL_INVALID_NAME:
+        return "AL_INVALID_NAME";
+    case AL_INVALID_ENUM:
+        return "AL_INVALID_ENUM";
+    case AL_INVALID_VALUE:
+        return "AL_INVALID_VALUE";
+    case AL_INVALID_OPERATION:
+        return "AL_INVALID_OPERATION";
+    case AL_OUT_OF_MEMORY:
+        return "AL_OUT_OF_MEMORY";
+    default:
+        return "error " + std::to_string(code);
+    }
+}
+
+// OpenAL keeps only the first error until it is read, so each call of the set-up is checked
+// straight after it is made: checked later, a failure would be blamed on a call that came after
+// it. True, with what failed in error, if the call just made failed.
+bool failed(const std::string& what, const char* call, std::string& error) {
+    const ALenum code = alGetError();
+    if (code == AL_NO_ERROR) {
+        return false;
+    }
+    error = what + " (" + call + ": " + alErrorName(code) + ")";
+    return true;
 }
 
 } // namespace
@@ -34,7 +65,7 @@ std::unique_ptr<OpenAlPlayer> OpenAlPlayer::openDefault(std::string& error) {
     ALCcontext* context = alcCreateContext(device, nullptr);
     if (context == nullptr) {
         alcCloseDevice(device);
-        error = "the sound device would not start";
+        error = "the sound device would not start (alcCreateContext)";
         return nullptr;
     }
     return adopt(device, context, error);
@@ -49,40 +80,52 @@ std::unique_ptr<OpenAlPlayer> OpenAlPlayer::adopt(ALCdevice* device, ALCcontext*
     return player;
 }
 
+// Whatever fails part-way, what was made so far is deleted with the player, which the caller
+// drops: a set-up that fails leaves nothing behind in the device.
 bool OpenAlPlayer::load(std::string& error) {
     if (alcMakeContextCurrent(context_) == ALC_FALSE) {
-        error = "the sound device would not start";
+        error = "the sound device would not start (alcMakeContextCurrent)";
         return false;
     }
     alGetError();
     // Panning and distance are the game's own (each event carries them), so OpenAL's distance
     // model must not change them again.
     alDistanceModel(AL_NONE);
-    alGenBuffers(kEffectCount, buffers_.data());
-    buffersMade_ = alGetError() == AL_NO_ERROR;
-    if (!buffersMade_) {
-        error = "the sound device has no room for the effects";
+    if (failed("the sound device would not turn its distance model off", "alDistanceModel",
+               error)) {
         return false;
     }
+    alGenBuffers(kEffectCount, buffers_.data());
+    if (failed("the sound device has no room for " + std::to_string(kEffectCount) + " effects",
+               "alGenBuffers", error)) {
+        return false;
+    }
+    buffersMade_ = true;
     for (int effect = 0; effect < kEffectCount; ++effect) {
         const std::vector<std::int16_t> pcm =
             toPcm16(Synth::render(effectSound(static_cast<Effect>(effect))));
         alBufferData(buffers_[effect], AL_FORMAT_MONO16, pcm.data(),
                      static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), Synth::kSampleRate);
+        if (failed("the sound device would not take the " +
+                       std::string(effectName(static_cast<Effect>(effect))) + " effect's samples",
+                   "alBufferData", error)) {
+            return false;
+        }
     }
     alGenSources(SoundMixer::kVoices, sources_.data());
-    sourcesMade_ = alGetError() == AL_NO_ERROR;
-    if (!sourcesMade_) {
-        error = "the sound device has no room for the voices";
+    if (failed("the sound device has no room for " + std::to_string(SoundMixer::kVoices) +
+                   " voices",
+               "alGenSources", error)) {
         return false;
     }
+    sourcesMade_ = true;
     for (const ALuint source : sources_) {
         // Placed relative to the listener, so a pan is a direction on a unit circle in front.
         alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-    }
-    if (alGetError() != AL_NO_ERROR) {
-        error = "the sound device refused its set-up";
-        return false;
+        if (failed("the sound device would not place a voice by the listener", "alSourcei",
+                   error)) {
+            return false;
+        }
     }
     return true;
 }

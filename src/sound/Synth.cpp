@@ -54,7 +54,17 @@ std::vector<float> Synth::render(const EffectSound& sound) {
     const int attack = std::max(secondsToSamples(sound.attackSeconds), 1);
     const int sustain = secondsToSamples(sound.sustainSeconds);
     const int decay = std::max(secondsToSamples(sound.decaySeconds), 1);
-    std::vector<float> samples(static_cast<std::size_t>(attack + sustain + decay));
+    const std::size_t length = static_cast<std::size_t>(attack + sustain + decay);
+    std::vector<double> wave(length);
+    std::vector<double> shape(length);
+
+    // A square spends its duty high and the rest low, at levels that balance over each period, so
+    // it carries no offset of its own: a 35 % square is the usual one with its average taken off,
+    // the same harmonics, scaled to keep its taller side at full scale.
+    const double duty = sound.squareDuty;
+    const double squareScale = 1.0 / std::max(duty, 1.0 - duty);
+    const double squareHigh = (1.0 - duty) * squareScale;
+    const double squareLow = -duty * squareScale;
 
     NoiseSource noise;
     float held = noise.next();
@@ -64,7 +74,7 @@ std::vector<float> Synth::render(const EffectSound& sound) {
         sound.lowPassHz > 0.0f ? 1.0 - std::exp(-kTwoPi * sound.lowPassHz / kSampleRate) : 1.0;
     const double subRate = static_cast<double>(kSampleRate) * kOversampling;
 
-    for (std::size_t i = 0; i < samples.size(); ++i) {
+    for (std::size_t i = 0; i < length; ++i) {
         const double seconds = static_cast<double>(i) / kSampleRate;
         const double hz =
             std::max(static_cast<double>(sound.startHz) * std::exp2(sound.slideOctaves * seconds),
@@ -73,7 +83,7 @@ std::vector<float> Synth::render(const EffectSound& sound) {
         for (int sub = 0; sub < kOversampling; ++sub) {
             switch (sound.wave) {
             case Wave::Square:
-                sum += phase < sound.squareDuty ? 1.0 : -1.0;
+                sum += phase < duty ? squareHigh : squareLow;
                 break;
             case Wave::Saw:
                 sum += 1.0 - 2.0 * phase;
@@ -92,9 +102,32 @@ std::vector<float> Synth::render(const EffectSound& sound) {
             }
         }
         filtered += lowPass * (sum / kOversampling - filtered);
-        const double level =
-            envelope(static_cast<int>(i), attack, sustain, decay) * sound.volume * filtered;
-        samples[i] = static_cast<float>(level);
+        wave[i] = filtered;
+        shape[i] = envelope(static_cast<int>(i), attack, sustain, decay);
+    }
+
+    // What is left of an offset (the noise's few thousand draws never quite average out, and a
+    // sliding tone ends part-way through a period) is taken off in the envelope's own shape, so
+    // the effect still starts and ends at exactly 0 and its samples sum to nothing: a pile of
+    // effects never drifts off centre, which would cost the mix headroom and thump at their rate.
+    double weighted = 0.0;
+    double weights = 0.0;
+    for (std::size_t i = 0; i < length; ++i) {
+        weighted += shape[i] * wave[i];
+        weights += shape[i];
+    }
+    const double offset = weighted / weights;
+    double highest = 0.0;
+    for (std::size_t i = 0; i < length; ++i) {
+        wave[i] = shape[i] * (wave[i] - offset);
+        highest = std::max(highest, std::abs(wave[i]));
+    }
+    // Taking the offset off may lift one side a little past full scale; the volume is the peak the
+    // mixer counts on, so it is brought back under.
+    const double level = sound.volume / std::max(highest, 1.0);
+    std::vector<float> samples(length);
+    for (std::size_t i = 0; i < length; ++i) {
+        samples[i] = static_cast<float>(level * wave[i]);
     }
     return samples;
 }

@@ -14,7 +14,7 @@ struct EffectSound {
     float attackSeconds;  // rise from silence to full volume
     float sustainSeconds; // held at full volume
     float decaySeconds;   // fall back to silence
-    float squareDuty;     // share of each period a square wave spends high
+    float squareDuty;     // share of each period a square wave spends high; any duty is balanced
     float lowPassHz;      // one-pole low-pass corner; 0 leaves the wave as it is
     float volume;         // peak amplitude, below full scale (1)
 };
@@ -25,7 +25,8 @@ public:
     static constexpr int kSampleRate = 48000; // samples per second of every rendered effect
     static constexpr float kLowestHz = 20.0f; // a slide never takes the pitch below this
 
-    // Mono samples in [-volume, volume]; the first and the last are exactly 0, so no effect clicks.
+    // Mono samples in [-volume, volume]; the first and the last are exactly 0, so no effect clicks,
+    // and they average to 0, so no effect carries an offset.
     static std::vector<float> render(const EffectSound& sound);
     static int lengthInSamples(const EffectSound& sound);
 };

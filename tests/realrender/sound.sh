@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The live game's sound, through openal-soft's wave writer instead of a sound card: silent without
 # --sound (no device is even opened), a shot heard when the player fires, nothing heard after m or
-# at volume 0, and with no device at all one line saying so while the game plays on and q still
-# ends it with 42. Bad volumes are refused before any window.
+# at volume 0, and with no device at all, or one with too few sources for the voices, one line
+# saying so while the game plays on and q still ends it with 42. Bad volumes are refused before
+# any window.
 #
 # usage: sound.sh GAME_DIR
 
 # shellcheck source=../support/xvfb.sh
 . "$(dirname "$0")/../support/xvfb.sh"
-rr_begin 200
+rr_begin 240
 cd "${1:?usage: $0 GAME_DIR}" || rr_fail "no game folder $1"
 [[ -x spintunnel ]] || rr_fail "no spintunnel in $PWD"
 rr_require_tools python3
@@ -84,19 +85,42 @@ rr_num_gt "$SHOT_HEARD" "$PEAK" || rr_fail "after m the shots were still heard: 
 play volume0 "" --sound --volume 0
 rr_num_gt "$NOTHING" "$PEAK" || rr_fail "at volume 0 something was heard: peak $PEAK"
 
-# No driver that opens: one line, the same game, the same 42.
+# plays_silent NAME LINE: a game whose sound will not start says so in LINE, its one line of
+# output, and plays on: it draws, fires, and q still ends it with 42. openal-soft's own log shows
+# whether the game left anything for the library to clean up (sources, buffers, a context or a
+# device it never closed).
+plays_silent() {
+    local name=$1 line=$2 said
+    export ALSOFT_LOGLEVEL=2 ALSOFT_LOGFILE=$RR_WORK/$name.openal.log
+    start_spintunnel --sound
+    unset ALSOFT_DRIVERS ALSOFT_CONF ALSOFT_LOGLEVEL ALSOFT_LOGFILE
+    rr_wait_window
+    rr_wait_frames 3
+    rr_key space
+    rr_wait_frames 2
+    rr_key q
+    rr_wait_exit 30
+    [[ $RR_EXIT_STATUS == 42 ]] || rr_fail "$name: q gave status $RR_EXIT_STATUS"
+    said=$(grep -c . "$RR_WORK/game.log")
+    grep -qxF "$line" "$RR_WORK/game.log" && [[ $said == 1 ]] ||
+        rr_fail "$name: the game should say '$line' in one line, said: $(cat "$RR_WORK/game.log")"
+    [[ -e $RR_WORK/$name.openal.log ]] || rr_fail "$name: openal-soft wrote no log"
+    if grep -E 'Deleted|Releasing context|not closed' "$RR_WORK/$name.openal.log"; then
+        rr_fail "$name: the game left openal-soft the above to clean up"
+    fi
+    rr_log "$name: one line, the game played, q gave 42, nothing left behind"
+}
+
+# No driver that opens.
 export ALSOFT_DRIVERS=none-such
-start_spintunnel --sound
-unset ALSOFT_DRIVERS
-rr_wait_window
-rr_wait_frames 3
-rr_key space
-rr_wait_frames 2
-rr_key q
-rr_wait_exit 30
-[[ $RR_EXIT_STATUS == 42 ]] || rr_fail "with no sound device q gave status $RR_EXIT_STATUS"
-said=$(grep -c . "$RR_WORK/game.log")
-grep -qx 'spintunnel: no sound device; playing silent' "$RR_WORK/game.log" && [[ $said == 1 ]] ||
-    rr_fail "with no sound device the game should say so in one line, said: $(cat "$RR_WORK/game.log")"
-rr_log "no device: one line, the game played, q gave 42"
+plays_silent no-device 'spintunnel: no sound device; playing silent'
+
+# A device that opens but has room for only 4 sources, not the 8 voices: the set-up fails part-way,
+# after the context and the effects' buffers are made.
+printf '[general]\nsources = 4\n' >"$RR_WORK/four-sources.conf"
+export ALSOFT_DRIVERS=null ALSOFT_CONF=$RR_WORK/four-sources.conf
+plays_silent four-sources \
+    'spintunnel: the sound device has no room for 8 voices (alGenSources: AL_OUT_OF_MEMORY); playing silent'
+grep -q 'Exceeding 4 source limit' "$RR_WORK/four-sources.openal.log" ||
+    rr_fail "four sources: openal-soft did not refuse the voices: $(cat "$RR_WORK/four-sources.openal.log")"
 rr_pass

@@ -90,7 +90,9 @@ TEST(SoundMixer, NeverClipsAndNeverPassesItsVoicesUnderTheHeaviestLoad) {
         highest = std::max(highest, output.step());
     }
     EXPECT_LE(highest, SoundMixer::kMixPeak);
-    EXPECT_GT(highest, 0.5) << "the mix should still be loud under load";
+    // Together the four effects' peaks pass the limit, so one makes way in every step; what is
+    // left still fills more than half the headroom.
+    EXPECT_GT(highest, 0.5 * SoundMixer::kMixPeak) << "the mix should still be loud under load";
 }
 
 TEST(SoundMixer, LoudnessIsTheGainTimesTheEffectsOwnPeak) {
@@ -130,7 +132,8 @@ TEST(SoundMixer, FinishedVoicesAreReusedWithoutAStop) {
     SoundMixer mixer;
     const auto commands = mixer.assign({{1, Effect::Shot, 0.0f, 1.0f}}, [](int) { return true; });
     ASSERT_EQ(commands.size(), 1u);
-    const auto later = mixer.assign(everything(2, 1.0f), [](int) { return false; });
+    // At a gain at which all four fit under the mix's peak, so none has to make way.
+    const auto later = mixer.assign(everything(2, 0.9f), [](int) { return false; });
     for (const SoundMixer::Command& command : later) {
         EXPECT_EQ(command.kind, SoundMixer::Command::Kind::Start);
     }

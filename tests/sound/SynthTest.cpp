@@ -103,6 +103,14 @@ TEST_P(EveryEffect, PeaksBelowFullScaleAndIsHeard) {
     EXPECT_GT(peak(samples), 0.5f * sound.volume) << "the effect should reach near its volume";
 }
 
+// An offset is no sound, only a step in the output that costs the mix headroom and thumps at the
+// rate the effect repeats: every effect's samples sum to (almost) nothing over its length.
+TEST_P(EveryEffect, CarriesNoOffset) {
+    const std::vector<float> samples = Synth::render(effectSound(GetParam()));
+    const double sum = std::accumulate(samples.begin(), samples.end(), 0.0);
+    EXPECT_NEAR(sum / static_cast<double>(samples.size()), 0.0, 0.001);
+}
+
 TEST_P(EveryEffect, TheSameParametersGiveTheSameSamples) {
     const EffectSound& sound = effectSound(GetParam());
     EXPECT_EQ(Synth::render(sound), Synth::render(sound));
