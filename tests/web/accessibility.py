@@ -8,6 +8,7 @@ left undecided), and the page describes itself to search engines.
 usage: accessibility.py SITE_DIR SECONDS [chromium|firefox|webkit]
 """
 
+import json
 import os
 
 import browser as b
@@ -80,7 +81,7 @@ def test(site):
             "return !document.getElementById('replay-link').hidden;"), 60)
         audit(page, "the replay link shown", ["#keep-note"])
 
-        link = b.link_for(page, WATCHED)
+        link = page.evaluate(f"return spintunnel.linkFor({json.dumps(WATCHED)});")
         b.open_fresh(page, f"{link}&jump=20")
         b.wait_for("the replay paused at frame 20", lambda: b.game(page, "jumpedTo") == 20, 120)
         audit(page, "watching a replay", ['button[data-speed="1"]', "#replay-position"])
