@@ -139,11 +139,20 @@ std::string sharedDefinitions() {
 
 enum Attribute : GLuint { kPosition, kNormal, kColour, kTexCoord };
 
-// What the driver said about a shader or program that failed; drivers may say nothing.
+// What the driver said about a shader or program that failed, on one line (its lines joined by
+// "; "); drivers may say nothing.
 template <typename GetLog> std::string infoLog(GLuint object, GetLog getLog) {
     std::array<char, 1024> log{};
     getLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    return log[0] != '\0' ? std::string(log.data()) : std::string("(the driver gave no reason)");
+    std::string said;
+    for (const char* at = log.data(); *at != '\0'; ++at) {
+        if (*at != '\n') {
+            said += *at;
+        } else if (at[1] != '\0') {
+            said += "; ";
+        }
+    }
+    return said.empty() ? std::string("(the driver gave no reason)") : said;
 }
 
 // 0, with the driver's reason in `error`, when the shader does not compile.
