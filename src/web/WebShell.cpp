@@ -480,7 +480,13 @@ int runWebGame(int argc, char** argv) {
     // animation frame returns.
     replay.setAfterStep([](bool /*audible*/) { finishFrame(); });
 
-    initFixedFunctionGl();
+    if (!initFixedFunctionGl(error)) {
+        // Nothing could be drawn: the page says so in plain words, and no frame is taken.
+        constexpr int kCannotDrawStatus = 3;
+        std::fprintf(stderr, "spintunnel: %s\n", error.c_str());
+        announce(kCanvas, "spintunnel-cannotdraw", 0);
+        return kCannotDrawStatus;
+    }
     initRenderState();
     startSound(options.muted);
     // A desktop window is reshaped when it first shows; a canvas never is, so once here.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -140,7 +139,24 @@ std::string sharedDefinitions() {
 
 enum Attribute : GLuint { kPosition, kNormal, kColour, kTexCoord };
 
-GLuint compile(GLenum type, const char* source) {
+// What the driver said about a shader or program that failed, on one line (its lines joined by
+// "; "); drivers may say nothing.
+template <typename GetLog> std::string infoLog(GLuint object, GetLog getLog) {
+    std::array<char, 1024> log{};
+    getLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    std::string said;
+    for (const char* at = log.data(); *at != '\0'; ++at) {
+        if (*at != '\n') {
+            said += *at;
+        } else if (at[1] != '\0') {
+            said += "; ";
+        }
+    }
+    return said.empty() ? std::string("(the driver gave no reason)") : said;
+}
+
+// 0, with the driver's reason in `error`, when the shader does not compile.
+GLuint compile(GLenum type, const char* source, std::string& error) {
     const GLuint shader = glCreateShader(type);
     const std::string definitions = sharedDefinitions();
     const std::array<const char*, 2> parts{definitions.c_str(), source};
@@ -149,9 +165,10 @@ GLuint compile(GLenum type, const char* source) {
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled != GL_TRUE) {
-        std::array<char, 1024> log{};
-        glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        std::fprintf(stderr, "spintunnel: a shader did not compile: %s\n", log.data());
+        error = std::string(type == GL_VERTEX_SHADER ? "the vertex" : "the fragment") +
+                " shader did not compile: " + infoLog(shader, glGetShaderInfoLog);
+        glDeleteShader(shader);
+        return 0;
     }
     return shader;
 }
@@ -168,10 +185,19 @@ std::array<float, 4 * N> gather(const std::array<VertexLighting::Light, N>& ligh
 
 } // namespace
 
-void FixedFunctionRenderer::init() {
+bool FixedFunctionRenderer::init(std::string& error) {
+    const GLuint vertexShader = compile(GL_VERTEX_SHADER, kVertexShader, error);
+    const GLuint fragmentShader =
+        vertexShader != 0 ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+    if (fragmentShader == 0) {
+        if (vertexShader != 0) {
+            glDeleteShader(vertexShader);
+        }
+        return false;
+    }
     program_ = glCreateProgram();
-    glAttachShader(program_, compile(GL_VERTEX_SHADER, kVertexShader));
-    glAttachShader(program_, compile(GL_FRAGMENT_SHADER, kFragmentShader));
+    glAttachShader(program_, vertexShader);
+    glAttachShader(program_, fragmentShader);
     glBindAttribLocation(program_, kPosition, "a_position");
     glBindAttribLocation(program_, kNormal, "a_normal");
     glBindAttribLocation(program_, kColour, "a_colour");
@@ -180,9 +206,8 @@ void FixedFunctionRenderer::init() {
     GLint linked = GL_FALSE;
     glGetProgramiv(program_, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        std::array<char, 1024> log{};
-        glGetProgramInfoLog(program_, static_cast<GLsizei>(log.size()), nullptr, log.data());
-        std::fprintf(stderr, "spintunnel: the shader program did not link: %s\n", log.data());
+        error = "the shader program did not link: " + infoLog(program_, glGetProgramInfoLog);
+        return false;
     }
     glUseProgram(program_);
     const auto at = [this](const char* name) { return glGetUniformLocation(program_, name); };
@@ -228,6 +253,7 @@ void FixedFunctionRenderer::init() {
     pointer(kTexCoord, 2, offsetof(Vertex, texCoord));
     // The mipmap levels are tightly packed rows.
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    return true;
 }
 
 std::uint32_t FixedFunctionRenderer::createTexture(const MipmapChain& chain, std::uint32_t format) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Draws a frame's batched vertices on WebGL with one shader program that does what OpenGL 1.1's
@@ -17,7 +18,9 @@
 class FixedFunctionRenderer {
 public:
     // Compiles the program and makes the buffers; call once, with the game's context current.
-    void init();
+    // False, with the driver's reason in `error`, when the shaders do not compile or link: nothing
+    // could be drawn, so the game must not start.
+    bool init(std::string& error);
     // A texture with every level of `chain`, in `format` (GL_RGB or GL_RGBA): its handle.
     // A new texture object cannot change what any recorded draw shows, so it is made at once.
     std::uint32_t createTexture(const MipmapChain& chain, std::uint32_t format);

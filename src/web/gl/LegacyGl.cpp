@@ -219,15 +219,18 @@ void drawSolidSphere(double radius, int slices, int stacks) {
     }
 }
 
-void initFixedFunctionGl() {
+bool initFixedFunctionGl(std::string& error) {
     Context& c = gl();
-    c.renderer.init();
+    if (!c.renderer.init(error)) {
+        return false;
+    }
     const VertexLighting initial;
     for (int i = 0; i < VertexLighting::kLightCount; ++i) {
         c.state.lights[static_cast<std::size_t>(i)] = initial.light(i);
     }
     c.state.projection = c.projection.top();
     stateChanged();
+    return true;
 }
 
 extern "C" {

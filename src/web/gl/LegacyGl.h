@@ -4,8 +4,12 @@
 // the game calls them by their usual names. What GLUT adds on top is the web shell's
 // (GlutSubset.cpp), built on the two functions below.
 
+#include <string>
+
 // Compiles the shaders and sets GL 1.1's initial state; call once, with the game's context current.
-void initFixedFunctionGl();
+// False, with the reason in `error`, when the shaders do not compile or link on this browser's
+// WebGL: the game then cannot draw a frame.
+bool initFixedFunctionGl(std::string& error);
 // Sends everything the frame has asked for to WebGL, in the order it was asked: the only point at
 // which a frame reaches WebGL.
 void finishFrame();

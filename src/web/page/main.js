@@ -18,11 +18,18 @@ import { setUpTouchButtons } from './touch.js';
 const NO_WEBGL =
   'This browser cannot draw with WebGL, which the game needs. Turn on hardware acceleration in ' +
   "the browser's settings (or WebGL, if it was turned off), or try another browser.";
+const CANNOT_DRAW =
+  "This browser's WebGL could not prepare the game's drawing (it did not take the game's " +
+  'shaders), so the game cannot start. Updating the browser or its graphics driver, or turning ' +
+  "hardware acceleration on or off in the browser's settings, may help; or try another browser.";
 const LOST =
   'The game lost its WebGL drawing context (the graphics driver was reset, or the browser needed ' +
   'it back) and has stopped.';
 // Where the page puts an ?input= file for the game to replay.
 const INPUT_PATH = '/replay.txt';
+// The frames the page keeps figures for: the last minute at 60 steps a second. An hour would
+// otherwise hold 216,000 of each.
+const LISTED_FRAMES = 3600;
 
 const canvas = document.getElementById('canvas');
 const statusLine = document.getElementById('status');
@@ -39,6 +46,7 @@ let lastError = '';
 let exitThrown = null;
 let framesSeen = 0;
 let frameBegan = 0;
+let cannotDraw = false; // the game said its drawing could not be set up
 
 // What the page knows about the game, for people and for the tests that drive it.
 const spintunnel = {
@@ -50,9 +58,11 @@ const spintunnel = {
   // The page's own main-thread milliseconds for each game frame, by frame number, and when each
   // frame began (performance.now()): the frame routine, the game's wasm and the GL layer's
   // JavaScript, from the canvas's spintunnel-framestart event to its spintunnel-frameend. Any
-  // browser driver can read them.
+  // browser driver can read them. Only the last LISTED_FRAMES frames are kept: frameWork[i] is
+  // frame firstListedFrame + i (0 until the first is dropped).
   frameWork: [],
   frameStart: [],
+  firstListedFrame: 0,
   frameCount: () => (game ? game._spintunnelFrameCount() : 0),
   spinAngle: () => (game ? game._spintunnelSpinAngle() : 0),
   texturing: () => (game ? game._spintunnelTexturing() : 1),
@@ -89,8 +99,15 @@ canvas.addEventListener('spintunnel-frameend', () => {
   const frame = spintunnel.frameCount();
   if (frame === framesSeen) return; // no step was due: nothing was drawn
   framesSeen = frame;
-  spintunnel.frameWork[frame] = performance.now() - frameBegan;
-  spintunnel.frameStart[frame] = frameBegan;
+  const work = performance.now() - frameBegan; // before the lists' upkeep, which is the page's
+  const over = frame - spintunnel.firstListedFrame - (LISTED_FRAMES - 1);
+  if (over > 0) {
+    spintunnel.frameWork.splice(0, over);
+    spintunnel.frameStart.splice(0, over);
+    spintunnel.firstListedFrame += over;
+  }
+  spintunnel.frameWork[frame - spintunnel.firstListedFrame] = work;
+  spintunnel.frameStart[frame - spintunnel.firstListedFrame] = frameBegan;
   spintunnel.loopFrames += 1;
   if (spintunnel.state === 'loading') {
     spintunnel.state = 'playing';
@@ -116,6 +133,12 @@ canvas.addEventListener('spintunnel-contextlost', () => {
   againButton.style.display = 'inline';
 });
 
+// The game's shaders did not compile or link on this browser's WebGL: the game ends before its
+// first frame, and the page says so in plain words rather than the driver's.
+canvas.addEventListener('spintunnel-cannotdraw', () => {
+  cannotDraw = true;
+});
+
 // The page's other parts listen after the page's own work above.
 const sound = setUpSound(page);
 const replay = setUpReplay(page);
@@ -130,9 +153,12 @@ function ended(status) {
   spintunnel.exitStatus = status;
   game._spintunnelStop();
   if (spintunnel.state === 'loading') {
-    // Ended before its first frame: an input file it could not read, say.
-    spintunnel.state = 'failed';
-    setStatus('The game could not start: ' + (lastError || 'exit status ' + status));
+    // Ended before its first frame: an input file it could not read, say, or no way to draw.
+    refuse(
+      cannotDraw
+        ? CANNOT_DRAW
+        : 'The game could not start: ' + (lastError || 'exit status ' + status),
+    );
     return;
   }
   spintunnel.state = 'over';
@@ -218,9 +244,11 @@ async function start() {
     args.push('--steps', String(steps));
   }
   if (stopFrame > 0) args.push('--stop-at', String(stopFrame));
-  if (sound.startsMuted()) args.push('--muted');
   const input = await replayInput;
   if (spintunnel.state === 'failed') return;
+  // Read only now, with no wait before the game starts: a click on Sound while the page loaded
+  // is the choice the button shows.
+  if (sound.startsMuted()) args.push('--muted');
   if (input) {
     game.FS.writeFile(input.path, input.text);
     args.push(input.path);

@@ -52,7 +52,31 @@ function fromBase64url(code) {
   return bytes;
 }
 
+// Deflate's stored blocks: the bytes as they are, up to 65,535 to a block, each after its header
+// (final or not, type 0) and its length and the length's complement, little-endian. Any inflater
+// reads them, so a link made this way plays anywhere; it is only longer.
+function storedDeflate(bytes) {
+  const most = 0xffff;
+  const blocks = Math.max(1, Math.ceil(bytes.length / most));
+  const out = new Uint8Array(bytes.length + 5 * blocks);
+  let to = 0;
+  for (let block = 0; block < blocks; block += 1) {
+    const part = bytes.subarray(block * most, (block + 1) * most);
+    const length = part.length;
+    out.set([block === blocks - 1 ? 1 : 0, length & 0xff, length >> 8], to);
+    out.set([~length & 0xff, (~length >> 8) & 0xff], to + 3);
+    out.set(part, to + 5);
+    to += 5 + length;
+  }
+  return out;
+}
+
+// A browser without CompressionStream (Firefox before 113, Safari before 16.4) still makes a link,
+// uncompressed.
+const canCompress = () => typeof CompressionStream === 'function';
+
 async function deflate(text) {
+  if (!canCompress()) return storedDeflate(new TextEncoder().encode(text));
   const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
@@ -168,18 +192,38 @@ export function setUpReplay({ canvas, spintunnel, setStatus, game }) {
     setTimeout(() => URL.revokeObjectURL(address), 60000);
   }
 
+  // The link is always shown, selected, below the buttons, so that whatever the clipboard does it
+  // can be copied by hand; the note says what happened, and why when the page could not copy it.
   async function copyLink() {
-    const link = await linkFor(recording());
+    const note = element('keep-note');
     const field = element('replay-link');
+    let link;
+    try {
+      link = await linkFor(recording());
+    } catch (error) {
+      field.hidden = true;
+      note.textContent = 'The replay link could not be made: ' + error.message;
+      return;
+    }
     field.value = link;
     field.hidden = false;
     field.select();
-    const length = link.length.toLocaleString('en') + ' characters';
+    const length =
+      link.length.toLocaleString('en') +
+      ' characters' +
+      (canCompress() ? '' : ', uncompressed: this browser has no CompressionStream');
     try {
+      if (!navigator.clipboard || !navigator.clipboard.writeText) {
+        throw new Error('it gives this page no clipboard');
+      }
       await navigator.clipboard.writeText(link);
-      element('keep-note').textContent = 'Copied: ' + length;
-    } catch {
-      element('keep-note').textContent = 'Copy the link below: ' + length;
+      note.textContent = 'Copied: ' + length;
+    } catch (error) {
+      note.textContent =
+        'The browser would not let the page copy (' +
+        (error.message || error.name || String(error)) +
+        '): select the link below and copy it, ' +
+        length;
     }
   }
 

@@ -15,6 +15,8 @@ const START_MS = 4000;
 // The events that give a page the user activation it needs to start audio: a touch activates
 // only as it ends.
 const GESTURES = ['keydown', 'mousedown', 'pointerup', 'touchend'];
+// The events the page keeps, the latest: an hour's play would otherwise hold tens of thousands.
+const LISTED_EVENTS = 3600;
 
 // Storage may be refused (a private window, cookies blocked): the choice is then not kept.
 function rememberedChoice() {
@@ -50,7 +52,8 @@ if (BrowserAudioContext) {
 export function setUpSound({ canvas, spintunnel, game }) {
   const button = document.getElementById('sound');
   const note = document.getElementById('sound-note');
-  const events = []; // [frame, effect, pan, gain], every one the game has asked for
+  const events = []; // [frame, effect, pan, gain], the last LISTED_EVENTS the game asked for
+  let eventsDropped = 0; // the ones before them
   let output = 'waiting'; // for a gesture; then 'playing', or 'none'
   let startTimer = null;
   // The choice until the game has its sound, which then says every change.
@@ -82,6 +85,10 @@ export function setUpSound({ canvas, spintunnel, game }) {
   canvas.addEventListener('spintunnel-sound', (event) => {
     const { frame, effect, pan, gain } = event.detail;
     events.push([frame, effect, pan, gain]);
+    if (events.length > LISTED_EVENTS) {
+      events.shift();
+      eventsDropped += 1;
+    }
   });
 
   // --- Whether anything can be heard.
@@ -124,10 +131,12 @@ export function setUpSound({ canvas, spintunnel, game }) {
   for (const type of GESTURES) window.addEventListener(type, gesture, true);
 
   // For people and for the tests: the list the capture tool's --sound-events writes for the same
-  // course, as [frame, effect, pan, gain]; the mute; the level the output plays at now (0 muted,
+  // course, as [frame, effect, pan, gain], its last LISTED_EVENTS, and how many came before; the
+  // mute; the level the output plays at now (0 muted,
   // hidden or with no output); and 'waiting' (for a gesture), 'playing' or 'none'.
   Object.assign(spintunnel, {
     soundEvents: () => events.slice(),
+    soundEventsDropped: () => eventsDropped,
     soundMuted: () => muted,
     setSoundMuted: setMuted,
     soundLevel: () => (game() ? game()._spintunnelSoundLevel() : 0),
