@@ -138,9 +138,9 @@ def main():
     signal.signal(signal.SIGALRM, b.give_up)
     signal.signal(signal.SIGTERM, b.give_up)
     signal.alarm(SECONDS_PER_RUN * options.runs * len(GAMES) * len(engines) + 120)
-    print(f"frames {FIRST_FRAME}-{LAST_FRAME}, median of {options.runs} runs; page main-thread ms per "
-          "frame: median and p99 from framestart to frameend as the page times it; script and "
-          "tasks from the browser's own accounting, the whole main thread")
+    print(f"frames {FIRST_FRAME}-{LAST_FRAME}, median of {options.runs} runs; page main-thread "
+          "ms per frame: median and p99 from framestart to frameend as the page times it; script "
+          "and tasks from the browser's own accounting of the whole main thread")
     print(f"{'engine':10} {'game':11} {'median ms':>10} {'p99 ms':>8} {'fps':>6} "
           f"{'script ms':>10} {'tasks ms':>9}")
     try:
