@@ -102,8 +102,9 @@ bench: deps tests-on build
 	bench/bench.sh $(BUILD_DIR)
 
 # The web page's own main-thread milliseconds per frame and its frames per second at full load, in
-# each browser engine (BENCH_WEB_ENGINES=chromium,...; BENCH_WEB_RUNS=N runs per figure), and the
-# site's size.
+# each browser engine (BENCH_WEB_ENGINES=chromium,...; BENCH_WEB_RUNS=N runs per figure), the whole
+# main thread's script and task milliseconds per frame where the browser accounts for them
+# (Chromium), and the site's size.
 bench-web: deps web
 	xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/python3 bench/bench_web.py --site $(WEB_BUILD_DIR)/site
 

@@ -5,7 +5,12 @@ figure is the median over several runs; then the size of the site's files.
 
 The page keeps the figures itself (spintunnel.frameWork, spintunnel.frameStart), timed from the
 canvas's spintunnel-framestart event to its spintunnel-frameend, so any browser driver reads them
-the same way.
+the same way. What the page's main thread does outside that window (the sound's timers, the
+animation frame's own wrapper, listeners, waits for the GPU process) shows only in the browser's
+own accounting: Chromium's DevTools Performance.getMetrics, whose ScriptDuration (JavaScript and
+wasm) and TaskDuration (every main-thread task) over the same frames, divided by the frames, are
+the "script" and "tasks" columns. Firefox and WebKit offer a driver no such total (no
+Performance.getMetrics, no Long Tasks or Long Animation Frames entries), so theirs read "n/a".
 
 usage: bench_web.py [--site SITE_DIR] [--runs N] [--engines chromium,...]
 """
@@ -26,6 +31,9 @@ GAMES = ["orbs", "untextured"]  # the scripted games, texturing on and off
 SITE_FILES = ["index.html", "index.js", "index.wasm", "index.data"]
 PAGE_SCRIPTS = "page"  # the page's own script modules, beside Emscripten's runtime in index.js
 SECONDS_PER_RUN = 600  # a loaded 2-core machine may run the page at a few frames a second
+# The page stops this many frames after the window, so the picture it keeps at its stop (a PNG
+# encoded in that frame) is not counted in the window's script time.
+STOP_AFTER_WINDOW = 30
 
 # Engine name -> a context manager that yields a fresh browser's page (firefox and webkit need a
 # display: make bench-web runs this under xvfb-run).
@@ -37,17 +45,58 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
 
 
+def browser_accounting(driver):
+    """The browser's own cumulative main-thread seconds (script, tasks) now, with the frame the
+    game is at; None for an engine that offers none."""
+    if driver.engine != "chromium":
+        return None
+    metrics = driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
+    seconds = {metric["name"]: metric["value"] for metric in metrics}
+    return seconds["ScriptDuration"], seconds["TaskDuration"], frame_now(driver)
+
+
+def frame_now(driver):
+    # An older site's frameCount() throws until its runtime has loaded.
+    return driver.evaluate("try { return spintunnel.frameCount(); } catch { return 0; }") or 0
+
+
+def at_frame(driver, frame):
+    b.wait_for(f"frame {frame}", lambda: frame_now(driver) >= frame, SECONDS_PER_RUN)
+    return browser_accounting(driver)
+
+
 def one_run(driver, base, game):
-    """Median and 99th percentile milliseconds per frame, and frames per second, over the window."""
+    """Median and 99th percentile milliseconds per frame, frames per second, and the browser's
+    script and task milliseconds per frame (None where it offers none), over the window."""
+    if driver.engine == "chromium":
+        driver.execute_cdp_cmd("Performance.enable", {"timeDomain": "timeTicks"})
     # One step per animation frame, so every frame's time is one step's, whatever the display.
-    driver.load(f"{base}index.html?input=games/{game}.txt&frames={LAST_FRAME}&fps=display")
+    driver.load(f"{base}index.html?input=games/{game}.txt"
+                f"&frames={LAST_FRAME + STOP_AFTER_WINDOW}&fps=display")
+    # Read as soon as the game is seen at each end; the frames counted are those between reads.
+    before = at_frame(driver, FIRST_FRAME)
+    after = at_frame(driver, LAST_FRAME)
     b.wait_for_state(driver, "stopped", seconds=SECONDS_PER_RUN)
     work = b.game(driver, f"frameWork.slice({FIRST_FRAME}, {LAST_FRAME + 1})")
     start = b.game(driver, f"frameStart.slice({FIRST_FRAME}, {LAST_FRAME + 1})")
     b.check(work and len(work) == LAST_FRAME - FIRST_FRAME + 1 and None not in work,
             f"{game}: the page kept no time for some frame of {FIRST_FRAME} to {LAST_FRAME}")
     fps = (LAST_FRAME - FIRST_FRAME) / ((start[-1] - start[0]) / 1000.0)
-    return statistics.median(work), percentile(work, 0.99), fps
+    script = tasks = None
+    if before and after:
+        frames = after[2] - before[2]
+        b.check(frames > 0, f"{game}: no frame between the browser's two readings")
+        script = (after[0] - before[0]) * 1000.0 / frames
+        tasks = (after[1] - before[1]) * 1000.0 / frames
+    return statistics.median(work), percentile(work, 0.99), fps, script, tasks
+
+
+def median_or_none(values):
+    return None if None in values else statistics.median(values)
+
+
+def figure(value, width):
+    return f"{'n/a':>{width}}" if value is None else f"{value:{width}.2f}"
 
 
 def site_bytes(site):
@@ -89,16 +138,20 @@ def main():
     signal.signal(signal.SIGALRM, b.give_up)
     signal.signal(signal.SIGTERM, b.give_up)
     signal.alarm(SECONDS_PER_RUN * options.runs * len(GAMES) * len(engines) + 120)
-    print(f"frames {FIRST_FRAME}-{LAST_FRAME}, median of {options.runs} runs; "
-          "page main-thread ms per frame")
-    print(f"{'engine':10} {'game':11} {'median ms':>10} {'p99 ms':>8} {'fps':>6}")
+    print(f"frames {FIRST_FRAME}-{LAST_FRAME}, median of {options.runs} runs; page main-thread "
+          "ms per frame: median and p99 from framestart to frameend as the page times it; script "
+          "and tasks from the browser's own accounting of the whole main thread")
+    print(f"{'engine':10} {'game':11} {'median ms':>10} {'p99 ms':>8} {'fps':>6} "
+          f"{'script ms':>10} {'tasks ms':>9}")
     try:
         for engine in engines:
             with b.served(options.site) as base, b.leaving_no_process(), ENGINES[engine]() as driver:
                 for game in GAMES:
                     runs = [one_run(driver, base, game) for _ in range(options.runs)]
-                    median, p99, fps = (statistics.median(column) for column in zip(*runs))
-                    print(f"{engine:10} {game:11} {median:10.2f} {p99:8.2f} {fps:6.1f}", flush=True)
+                    median, p99, fps, script, tasks = (median_or_none(column)
+                                                       for column in zip(*runs))
+                    print(f"{engine:10} {game:11} {median:10.2f} {p99:8.2f} {fps:6.1f} "
+                          f"{figure(script, 10)} {figure(tasks, 9)}", flush=True)
     except b.TestFailure as failure:
         sys.exit(f"bench-web: {failure}")
     sizes = site_bytes(options.site)
