@@ -14,7 +14,7 @@
 #include "tunnel/Tunnel.h"
 #include "tunnel/TunnelSegment.h"
 
-#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -120,8 +120,12 @@ void StateDigest::add(std::uint32_t word) {
 }
 
 void StateDigest::add(float value) {
-    // Bit for bit: -0 and 0, and every NaN, stay apart.
-    add(std::bit_cast<std::uint32_t>(value));
+    // Bit for bit: -0 and 0, and every NaN, stay apart. (memcpy: not every standard library the
+    // game is built with has std::bit_cast yet.)
+    std::uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    add(bits);
 }
 
 std::uint64_t StateDigest::value() const {
