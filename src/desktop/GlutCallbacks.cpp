@@ -6,7 +6,10 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 // GLUT's arrows, buttons and button states are the numbers the game's input events use, and that
@@ -72,9 +75,33 @@ void onMotion(int x, int y) {
     dispatch({0, InputEvent::Kind::Motion, 0, 0, x, y});
 }
 
+// GLUT ends the program on a fault it cannot go on from; the player hears of it in the game's own
+// words, on one line, with the usual failure status. The one a player meets is a missing display.
+void onGlutError(const char* format, va_list arguments) {
+    if (std::string_view(format).starts_with("failed to open display")) {
+        const char* display = std::getenv("DISPLAY");
+        if (display == nullptr || *display == '\0') {
+            std::fputs("spintunnel: no display to open a window on (DISPLAY is unset); play in a "
+                       "desktop session, or in a browser with make play-web\n",
+                       stderr);
+        } else {
+            std::fprintf(stderr,
+                         "spintunnel: cannot open the display '%s' (no X server answers there); "
+                         "play in a desktop session, or in a browser with make play-web\n",
+                         display);
+        }
+    } else {
+        std::fputs("spintunnel: ", stderr);
+        std::vfprintf(stderr, format, arguments);
+        std::fputc('\n', stderr);
+    }
+    std::exit(EXIT_FAILURE);
+}
+
 } // namespace
 
 void openWindow(int* argc, char** argv) {
+    glutInitErrorFunc(onGlutError);
     glutInit(argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(Game::kWindowWidth, Game::kWindowHeight);

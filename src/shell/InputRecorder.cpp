@@ -2,22 +2,48 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// A write and its flush, so a line is on its way to the disk before the next input comes.
+bool writeLine(std::FILE* file, const std::string& line) {
+    return std::fputs(line.c_str(), file) >= 0 && std::fputc('\n', file) != EOF &&
+           std::fflush(file) == 0;
+}
+
+// What the C library said of the last failure; a stream can fail without saying.
+const char* reasonFor(int error) {
+    return error != 0 ? std::strerror(error) : "the write failed";
+}
+
+} // namespace
 
 InputRecorder::~InputRecorder() {
+    stop();
+}
+
+void InputRecorder::stop() {
     if (file_ != nullptr) {
         std::fclose(file_);
+        file_ = nullptr;
     }
 }
 
 bool InputRecorder::open(const std::string& path, std::string& error) {
+    stop();
+    errno = 0;
     file_ = std::fopen(path.c_str(), "w");
-    if (file_ == nullptr) {
-        error = "cannot record to " + path + ": " + std::strerror(errno);
+    const bool written =
+        file_ != nullptr &&
+        writeLine(file_, "# spintunnel input recording: FRAME EVENT, replay with spintunnel-capture");
+    if (!written) {
+        error = "cannot record to " + path + ": " + reasonFor(errno);
+        stop();
         return false;
     }
-    std::fputs("# spintunnel input recording: FRAME EVENT, replay with spintunnel-capture\n",
-               file_);
-    std::fflush(file_);
+    path_ = path;
+    wholeBytes_ = std::ftell(file_);
     return true;
 }
 
@@ -25,6 +51,18 @@ void InputRecorder::record(const InputEvent& event) {
     if (file_ == nullptr) {
         return;
     }
-    std::fprintf(file_, "%s\n", formatInputEvent(event).c_str());
-    std::fflush(file_);
+    errno = 0;
+    if (writeLine(file_, formatInputEvent(event))) {
+        wholeBytes_ = std::ftell(file_);
+        return;
+    }
+    std::fprintf(stderr, "spintunnel: recording stopped at frame %d: %s (%s)\n", event.frame,
+                 reasonFor(errno), path_.c_str());
+    // Part of the line may have gone out; a replay would stop at it as at a damaged file, so the
+    // file goes back to its last whole line, which replays as far as it goes.
+    if (wholeBytes_ >= 0 && ::ftruncate(::fileno(file_), wholeBytes_) != 0) {
+        std::fprintf(stderr, "spintunnel: %s may end in half a line: %s\n", path_.c_str(),
+                     std::strerror(errno));
+    }
+    stop();
 }

@@ -6,7 +6,9 @@
 #include <string>
 
 // Writes every input the live game receives, one line each, flushed at once so a game that ends by
-// the quit key or a closed window still leaves a complete file for replay.
+// the quit key or a closed window still leaves a complete file for replay. A write that fails
+// (a full disk, a folder gone, a size limit) is said at once on standard error, in one line, and
+// recording stops there: the game plays on, and the file ends at its last whole line.
 class InputRecorder {
 public:
     InputRecorder() = default;
@@ -20,5 +22,9 @@ public:
     void record(const InputEvent& event);
 
 private:
+    void stop();
+
     std::FILE* file_ = nullptr; // owned; null while not recording
+    std::string path_;
+    long wholeBytes_ = -1; // the file's length up to its last whole line; -1 if unknown
 };

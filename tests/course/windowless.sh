@@ -62,6 +62,20 @@ check "every frame from the changed input on has another digest" \
     awk 'NR == FNR { d[$1] = $2; next } $1 >= 100 && d[$1] == $2 { bad = 1 } END { exit bad }' \
     "$work/a.txt" "$work/c.txt"
 
+# A file that cannot be written whole (here, past a size limit the run is held to) is one line with
+# the file and the reason and a failure status, never a short file.
+status=0
+(
+    trap '' XFSZ
+    ulimit -f 4
+    exec env -u DISPLAY "$course" --frames 400 --input "$busy" --digests "$work/limited.txt"
+) 2>"$work/limited.err" || status=$?
+check "digests that cannot be written: status 1" [ "$status" -eq 1 ]
+check "digests that cannot be written: one line with the file and the reason" \
+    grep -qx "spintunnel-course: cannot write $work/limited.txt: File too large" "$work/limited.err"
+check "digests that cannot be written: no short file left" \
+    bash -c "[ ! -e '$work/limited.txt' ] && [ ! -e '$work/limited.txt.part' ]"
+
 # Bad input, as the capture tool refuses it: one line naming the file (and the line), status 2.
 printf '10 key z\n11 key zz\n' >"$work/malformed.txt"
 for case in "malformed|$work/malformed.txt|spintunnel-course: $work/malformed.txt:2: unknown key 'zz'" \

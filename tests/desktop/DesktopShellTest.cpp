@@ -185,6 +185,7 @@ TEST(GameStartUp, RunGameOpensTheWindowAndHandsTheGameToGlut) {
     gltest::reset();
     initRenderState();
     std::vector<std::string> expected = {
+        "glutInitErrorFunc()",
         "glutInit(1)",
         callText("glutInitDisplayMode", {GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH}),
         "glutInitWindowSize(640, 480)",

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Without a display to open, GLUT reports it and ends the game with a failure status: a message on
-# standard error, an ordinary exit (not a signal), no window, no hang.
+# Without a display to open, the game says so in its own words, on one line that tells the player
+# what to do, and ends with status 1: an ordinary exit (not a signal), no window, no hang.
 #
 # usage: no_display.sh GAME   (the spintunnel program)
 
@@ -19,12 +19,12 @@ done
 
 # name | how DISPLAY is set for the run
 cases=(
-    "unset|env -u DISPLAY"
-    "nowhere|env DISPLAY=:$absent"
+    "unset|env -u DISPLAY|spintunnel: no display to open a window on (DISPLAY is unset); play in a desktop session, or in a browser with make play-web"
+    "nowhere|env DISPLAY=:$absent|spintunnel: cannot open the display ':$absent' (no X server answers there); play in a desktop session, or in a browser with make play-web"
 )
 for entry in "${cases[@]}"; do
-    name=${entry%%|*}
-    read -r -a how <<<"${entry#*|}"
+    IFS='|' read -r name how_words said <<<"$entry"
+    read -r -a how <<<"$how_words"
     status=0
     "${how[@]}" timeout --kill-after=5 20 "$game" >"$RR_WORK/$name.out" 2>"$RR_WORK/$name.err" ||
         status=$?
@@ -32,8 +32,8 @@ for entry in "${cases[@]}"; do
     rr_log "$name: $(rr_exit_kind $status), said: $message"
     ((status != 124 && status != 137)) || rr_fail "$name: the game was still running after 20 s"
     ((status < 128)) || rr_fail "$name: the game was ended by $(rr_exit_kind $status)"
-    ((status != 0)) || rr_fail "$name: the game ended with status 0 though it had no display"
-    grep -q 'failed to open display' "$RR_WORK/$name.err" ||
-        rr_fail "$name: no 'failed to open display' on standard error: '$message'"
+    ((status == 1)) || rr_fail "$name: the game ended with status $status, not 1"
+    [[ $(cat "$RR_WORK/$name.err") == "$said" ]] ||
+        rr_fail "$name: standard error is not the one line '$said' but: '$message'"
 done
 rr_pass

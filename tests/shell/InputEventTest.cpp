@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
+#include <iterator>
+#include <sys/resource.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -437,6 +440,49 @@ TEST_F(InputRecorderTest, UnwritablePathIsRefusedAndRecordingThenDoesNothing) {
     EXPECT_FALSE(recorder.isOpen());
     recorder.record(key(1, 'z'));
     EXPECT_FALSE(fs::exists(path));
+}
+
+// A device that takes nothing refuses the recording at once, with the reason, and the game plays
+// on unrecorded.
+TEST_F(InputRecorderTest, AFullDeviceIsRefusedAtOnce) {
+    InputRecorder recorder;
+    std::string error;
+    EXPECT_FALSE(recorder.open("/dev/full", error));
+    EXPECT_EQ(error, "cannot record to /dev/full: No space left on device");
+    EXPECT_FALSE(recorder.isOpen());
+}
+
+// A file that fills up part-way (here, a size limit the process runs under, which needs no root)
+// stops the recording at the first line that does not fit: one line says at which frame and why,
+// the file keeps every whole line before it, and nothing more is tried.
+TEST_F(InputRecorderTest, AWriteThatFailsStopsTheRecordingAndSaysSo) {
+    const fs::path path = folder_ / "limited.txt";
+    const std::string header =
+        "# spintunnel input recording: FRAME EVENT, replay with spintunnel-capture\n";
+    // Room for the header and five of the lines below, and part of the sixth.
+    const rlim_t limit = header.size() + 5 * 8 + 3;
+    const auto recordUnderLimit = [&] {
+        ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails rather than ends the process
+        const rlimit fileSize{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        InputRecorder recorder;
+        std::string error;
+        if (!recorder.open(path.string(), error)) {
+            std::_Exit(3);
+        }
+        for (std::int32_t frame = 1; frame <= 9; ++frame) {
+            recorder.record(key(frame, 'z')); // "N key z": 8 bytes
+        }
+        std::_Exit(recorder.isOpen() ? 1 : 0);
+    };
+    EXPECT_EXIT(recordUnderLimit(), ::testing::ExitedWithCode(0),
+                "spintunnel: recording stopped at frame 6: File too large \\(" + path.string() +
+                    "\\)");
+
+    std::ifstream in(path);
+    const std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(kept, header + "1 key z\n2 key z\n3 key z\n4 key z\n5 key z\n")
+        << "the file ends at its last whole line";
 }
 
 // The live game's own handlers stamp each input with the frame it comes before: frameCount + 1.

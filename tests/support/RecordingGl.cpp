@@ -474,6 +474,11 @@ GLint GLAPIENTRY gluBuild2DMipmaps(GLenum target, GLint internalFormat, GLsizei 
 
 // ---- GLUT ----
 
+// The handler is not recorded, only that one was given.
+void FGAPIENTRY glutInitErrorFunc(void (*)(const char*, va_list)) {
+    rec("glutInitErrorFunc");
+}
+
 // argv is not recorded: its pointers differ per run and tests only care that init happened.
 void FGAPIENTRY glutInit(int* pargc, char**) {
     if (pargc != nullptr) {
