@@ -431,7 +431,7 @@ def webkit():
     options.binary_location = WEBKIT_BROWSER
     options.add_argument("--automation")
     # The driver runs as its Service and the session is a plain remote one: Selenium 4.8 (Debian 12)
-    # takes no service in WebKitGTK() and 4.24 (Debian 13) no executable_path, but both start a
+    # takes no service in WebKitGTK() and 4.31 (Debian 13) no executable_path, but both start a
     # Service and speak to its address the same way.
     service = WebKitService(WEBKIT_DRIVER)
     try:
