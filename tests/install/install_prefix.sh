@@ -62,10 +62,10 @@ import xml.etree.ElementTree as ET
 component = ET.parse(sys.argv[1]).getroot()
 missing = []
 if not (component.findtext("url[@type='homepage']") or "").strip().startswith("https://"):
-    missing.append("a homepage (url type homepage, https)")
+    missing.append("homepage (url type homepage, https)")
 developer = component.find("developer")
 if developer is None or not developer.get("id") or not (developer.findtext("name") or "").strip():
-    missing.append("a developer with an id and a name")
+    missing.append("developer with an id and a name")
 if missing:
     sys.exit("the metainfo has no " + " and no ".join(missing))
 EOF
