@@ -25,7 +25,7 @@ readonly RUN_DEADLINE=120 # seconds for any one run of the game or the capture t
 capture_test_setup() {
     rr_begin "$1"
     shift
-    rr_require_tools perl awk identify cmp apitrace
+    rr_require_tools awk cmp apitrace
     CAPTURE=${1:?usage: $0 CAPTURE_TOOL GAME}
     GAME=${2:?usage: $0 CAPTURE_TOOL GAME}
     [[ -x $CAPTURE && -x $GAME ]] || die "not executable: $CAPTURE or $GAME"
@@ -109,73 +109,23 @@ finish() {
 }
 
 # ---------------------------------------------------------------------------------------------
-# Pixels. Frames are read as raw 8-bit RGB, top row first.
+# Pixels, measured by the harness's one helper (tests/support/measure_png.py) on 8-bit RGB, top row
+# first.
 
 # The green orb is the only green thing in the picture above the ship: the tunnel's colours have
 # green equal to blue, shots are blue, the other orbs red. A pixel counts as orb green when green
 # leads both other channels by a few steps, which holds deep into the fog.
-# shellcheck disable=SC2016 # perl's own variables
-readonly PIXELS_PERL='
-use strict; use warnings;
-sub load {
-    my ($file) = @_;
-    open(my $in, "-|", "convert", $file, "-depth", "8", "rgb:-") or die "convert $file: $!";
-    binmode $in; local $/; my $raw = <$in>; close $in or die "convert $file failed";
-    return [unpack("C*", $raw)];
-}
-my ($what, @args) = @ARGV;
-my $width = 640;
-if ($what eq "green") {            # IMAGE CX CY ROWS: orb-green pixels in the top ROWS rows
-    my ($file, $cx, $cy, $rows) = @args;
-    my $p = load($file);
-    my ($count, $sx, $sy, $far) = (0, 0, 0, 0);
-    for (my $i = 0; $i < $width * $rows; $i++) {
-        my ($r, $g, $b) = @$p[3 * $i .. 3 * $i + 2];
-        next unless $g >= $r + 5 && $g >= $b + 5;
-        my ($x, $y) = ($i % $width, int($i / $width));
-        $count++; $sx += $x; $sy += $y;
-        my $d = sqrt(($x - $cx) ** 2 + ($y - $cy) ** 2);
-        $far = $d if $d > $far;
-    }
-    printf "%d %.1f %.1f %.1f\n", $count, $count ? $sx / $count : -1, $count ? $sy / $count : -1,
-        $far;
-} elsif ($what eq "lit") {         # IMAGE: share of pixels that are not black
-    my $p = load($args[0]);
-    my $lit = 0;
-    for (my $i = 0; $i < @$p; $i += 3) {
-        my ($r, $g, $b) = @$p[$i .. $i + 2];
-        $lit++ if $r >= 4 || $g >= 4 || $b >= 4;
-    }
-    printf "%.4f\n", 3 * $lit / @$p;
-} elsif ($what eq "versus") {      # A B: pixels of A brighter than B, mean brightness, detail
-    my ($a, $b) = (load($args[0]), load($args[1]));
-    my ($brighter, $meanA, $meanB, $detailA, $detailB) = (0, 0, 0, 0, 0);
-    my ($lastA, $lastB) = (0, 0);
-    my $n = @$a / 3;
-    for (my $i = 0; $i < $n; $i++) {
-        my $la = $a->[3 * $i] + $a->[3 * $i + 1] + $a->[3 * $i + 2];
-        my $lb = $b->[3 * $i] + $b->[3 * $i + 1] + $b->[3 * $i + 2];
-        $brighter++ if $la > $lb + 6;
-        $meanA += $la / 3; $meanB += $lb / 3;
-        if ($i % $width) { $detailA += abs($la - $lastA) / 3; $detailB += abs($lb - $lastB) / 3; }
-        ($lastA, $lastB) = ($la, $lb);
-    }
-    printf "%d %.2f %.2f %.3f %.3f\n", $brighter, $meanA / $n, $meanB / $n, $detailA / $n,
-        $detailB / $n;
-} else { die "unknown measurement $what" }
-'
-
 # green_pixels IMAGE CX CY ROWS -> "COUNT MEAN_X MEAN_Y FARTHEST_FROM_(CX,CY)"
-green_pixels() { perl -e "$PIXELS_PERL" green "$@"; }
+green_pixels() { rr_measure green "$@"; }
 # lit_share IMAGE -> share of pixels with any channel at 4 or more
-lit_share() { perl -e "$PIXELS_PERL" lit "$@"; }
+lit_share() { rr_measure lit "$@"; }
 # brightness_versus A B -> "PIXELS_OF_A_BRIGHTER MEAN_A MEAN_B DETAIL_A DETAIL_B" (0..255 scale;
 # detail is the mean step between neighbouring pixels of a row)
-brightness_versus() { perl -e "$PIXELS_PERL" versus "$@"; }
+brightness_versus() { rr_measure versus "$@"; }
 
 # is_frame_picture PNG: a whole 640 x 480 picture.
 is_frame_picture() {
-    [[ -s $1 && $(identify -format '%m %w %h' "$1") == "PNG $WINDOW_WIDTH $WINDOW_HEIGHT" ]]
+    [[ -s $1 && $(rr_measure size "$1") == "PNG $WINDOW_WIDTH $WINDOW_HEIGHT" ]]
 }
 
 # ---------------------------------------------------------------------------------------------

@@ -17,7 +17,7 @@ rr_require_tools desktop-file-validate appstreamcli man col file gzip
 # Lit, textured walls are grey and fill nearly the whole window. With the textures missing they
 # stay black and only the ship and the orbs show; a green orb passing close to the viewer can
 # fill half the window on its own, so green pixels do not count as wall.
-wall='r + g + b > 0.03 && g < r + b'
+wall='r + g + b > 0.03 and g < r + b'
 wall_share=0.5
 
 prefix=$RR_WORK/prefix
@@ -51,8 +51,25 @@ icon=$prefix/share/icons/hicolor/256x256/apps/spintunnel.png
     rr_fail "the icon is not a 256 x 256 PNG: $(file -b "$icon" 2>&1)"
 
 metainfo=$prefix/share/metainfo/org.spintunnel.spintunnel.metainfo.xml
-appstreamcli validate --no-net "$metainfo" >"$RR_WORK/appstream.log" 2>&1 ||
+appstreamcli validate --no-net --pedantic "$metainfo" >"$RR_WORK/appstream.log" 2>&1 ||
     rr_fail "metainfo does not validate: $(tail -n 5 "$RR_WORK/appstream.log")"
+# AppStream 1.0 (Debian 13) fails a metainfo without a homepage and wants the developer named;
+# 0.16 (Debian 12) checks neither, so they are checked here on both.
+"$RR_PYTHON" - "$metainfo" >"$RR_WORK/metainfo.log" 2>&1 <<'EOF' ||
+import sys
+import xml.etree.ElementTree as ET
+
+component = ET.parse(sys.argv[1]).getroot()
+missing = []
+if not (component.findtext("url[@type='homepage']") or "").strip().startswith("https://"):
+    missing.append("homepage (url type homepage, https)")
+developer = component.find("developer")
+if developer is None or not developer.get("id") or not (developer.findtext("name") or "").strip():
+    missing.append("developer with an id and a name")
+if missing:
+    sys.exit("the metainfo has no " + " and no ".join(missing))
+EOF
+    rr_fail "$(tail -n 1 "$RR_WORK/metainfo.log")"
 rr_log "desktop entry, icon and metainfo valid"
 
 manpage=$prefix/share/man/man6/spintunnel.6.gz

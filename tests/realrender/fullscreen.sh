@@ -36,11 +36,11 @@ rr_log "the window covers the screen: $(geometry)"
 filled() {
     local area lit
     rr_screenshot "$RR_WORK/full.png"
-    size=$(identify -format '%w %h' "$RR_WORK/full.png")
-    [[ $size == "$SCREEN_WIDTH $SCREEN_HEIGHT" ]] || rr_fail "the picture is $size"
+    size=$(rr_measure size "$RR_WORK/full.png")
+    [[ $size == "PNG $SCREEN_WIDTH $SCREEN_HEIGHT" ]] || rr_fail "the picture is '$size', not a $SCREEN_WIDTH x $SCREEN_HEIGHT PNG"
     shares=
     for area in 384x288+640+0 384x288+0+0 384x288+640+480; do
-        lit=$(rr_nonblack_share "$RR_WORK/full.png[$area]")
+        lit=$(rr_nonblack_share "$RR_WORK/full.png" "$area")
         shares+=" $area:$lit"
         rr_num_gt "$lit" 0.3 || return 1
     done

@@ -14,8 +14,8 @@ cd "${1:?usage: $0 GAME_DIR}" || rr_fail "no game folder $1"
 # The upper two thirds of the 640 x 480 view: the ship, with its red wings and green trim, sits
 # below that and never moves while the world does not spin.
 area=640x320+0+0
-red='r > 0.3 && r > 2 * g && r > 2 * b'
-green='g > 0.15 && g > 1.6 * r && g > 1.6 * b'
+red='r > 0.3 and r > 2 * g and r > 2 * b'
+green='g > 0.15 and g > 1.6 * r and g > 1.6 * b'
 want_red=0.01
 want_green=0.003
 

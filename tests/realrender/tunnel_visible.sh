@@ -36,7 +36,7 @@ done
 rr_log "non-black share $share"
 
 # Lit, textured walls are far from one flat colour.
-spread=$(convert "$shot" -colorspace Gray -format '%[fx:standard_deviation]' info:)
+spread=$(rr_measure spread "$shot")
 rr_num_gt "$spread" 0.05 || rr_fail "the picture is nearly uniform (grey spread $spread), not a lit tunnel"
 
 # The tunnel streams towards the viewer, so every frame differs from the one before: a few

@@ -12,6 +12,9 @@
 set -u -o pipefail
 
 RR_HERE=$(cd "$(dirname "$0")" && pwd)
+RR_SUPPORT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Debian's own interpreter, which sees Debian's Pillow whatever python comes first on the PATH.
+RR_PYTHON=${SPINTUNNEL_TEST_PYTHON:-/usr/bin/python3}
 RR_NAME=${0##*/}
 RR_NAME=${RR_NAME%.sh}
 RR_END=
@@ -112,7 +115,11 @@ rr_cleanup() {
 # rr_begin BUDGET: the whole test, cleanup aside, must finish within BUDGET seconds.
 rr_begin() {
     RR_END=$((SECONDS + $1))
-    rr_require_tools Xvfb xdotool xwininfo import convert setsid timeout md5sum
+    rr_require_tools Xvfb xdotool xwininfo import setsid timeout md5sum "$RR_PYTHON"
+    "$RR_PYTHON" -c 'import PIL' 2>/dev/null || {
+        echo "[$RR_NAME] SKIP: Pillow (python3-pil) is not installed for $RR_PYTHON" >&2
+        exit 77
+    }
     RR_WORK=$(mktemp -d "${TMPDIR:-/tmp}/spintunnel-$RR_NAME.XXXXXX") || rr_fail "cannot make a work folder"
     trap rr_cleanup EXIT
     trap 'exit 130' INT TERM
@@ -267,23 +274,28 @@ rr_wait_frames() {
     done
 }
 
-# Share (0..1) of the pixels in an image whose channels r, g, b (0..1) satisfy an -fx
-# expression. An optional crop geometry limits the area; the picture is scaled to a quarter
-# first because -fx evaluates per pixel and is slow.
-rr_share_where() {
-    local image=$1 expr=$2 crop=${3:-}
-    local args=("$image")
-    [[ -n $crop ]] && args+=(-crop "$crop" +repage)
-    convert "${args[@]}" -scale 25% -fx "($expr) ? 1 : 0" -format '%[fx:mean]' info: 2>>"$RR_WORK/convert.log"
+# Pictures are measured by one helper over Pillow (measure_png.py), never by parsing an image
+# tool's text: ImageMagick 7 prints more around its -fx figures than 6 did. A measurement that
+# fails says why in measure.log and comes back as no number, which rr_num_gt reports.
+rr_measure() {
+    "$RR_PYTHON" "$RR_SUPPORT/measure_png.py" "$@" 2>>"$RR_WORK/measure.log"
 }
 
+# rr_share_where IMAGE EXPR [AREA]: share (0..1) of the picture, cut to AREA (WxH+X+Y) and scaled
+# down to a quarter by averaging 4 x 4 blocks, whose pixels satisfy a Python expression over the
+# channels r, g and b (0..1).
+rr_share_where() {
+    rr_measure share "$1" "${3:--}" "$2"
+}
+
+# rr_nonblack_share IMAGE [AREA]: share of the pixels that are not exactly black.
 rr_nonblack_share() {
-    convert "$1" -fill white +opaque black -format '%[fx:mean]' info: 2>>"$RR_WORK/convert.log"
+    rr_measure nonblack "$@"
 }
 
 # rr_mean_brightness IMAGE: mean grey level, 0..1.
 rr_mean_brightness() {
-    convert "$1" -colorspace Gray -format '%[fx:mean]' info: 2>>"$RR_WORK/convert.log"
+    rr_measure brightness "$1"
 }
 
 # rr_num_gt A B: true if the decimal A is greater than B. A measurement that came back as no

@@ -31,9 +31,10 @@ import time
 from PIL import Image, ImageChops
 from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
-from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.chrome.service import Service as ChromeService
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.webkitgtk.service import Service as WebKitService
 
 CHROMIUM = os.environ.get("SPINTUNNEL_CHROMIUM", "/usr/bin/chromium")
 CHROMEDRIVER = os.environ.get("SPINTUNNEL_CHROMEDRIVER", "/usr/bin/chromedriver")
@@ -410,7 +411,7 @@ def chromium(extra_flags=(), phone=None):
         options.add_experimental_option("mobileEmulation", phone)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
     try:
-        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        driver = webdriver.Chrome(service=ChromeService(CHROMEDRIVER), options=options)
     except WebDriverException as error:
         shutil.rmtree(profile, ignore_errors=True)
         fail(f"cannot start the browser: {error.msg or error}")
@@ -429,16 +430,28 @@ def webkit():
     options = webdriver.WebKitGTKOptions()
     options.binary_location = WEBKIT_BROWSER
     options.add_argument("--automation")
+    # The driver runs as its Service and the session is a plain remote one: Selenium 4.8 (Debian 12)
+    # takes no service in WebKitGTK() and 4.31 (Debian 13) no executable_path, but both start a
+    # Service and speak to its address the same way.
+    service = WebKitService(WEBKIT_DRIVER)
     try:
-        driver = webdriver.WebKitGTK(executable_path=WEBKIT_DRIVER, options=options)
-    except WebDriverException as error:
-        fail(f"cannot start webkit: {error.msg or error}")
+        try:
+            service.start()
+            driver = webdriver.Remote(command_executor=service.service_url, options=options)
+        except WebDriverException as error:
+            fail(f"cannot start webkit: {error.msg or error}")
+    except BaseException:
+        service.stop()
+        raise
     try:
         driver.set_script_timeout(30)
         driver.set_window_size(WINDOW_WIDTH, WINDOW_HEIGHT)
         yield SeleniumPage(driver, "webkit")
     finally:
-        driver.quit()
+        try:
+            driver.quit()
+        finally:
+            service.stop()
 
 
 @contextlib.contextmanager
