@@ -98,7 +98,10 @@ screenshots: deps build
 
 # Frame times with texturing on and off, the ratio to a replay of the same GL calls, and where a
 # steady-state frame's instructions go. Takes a while; BENCH_RUNS=N sets the runs per figure.
-bench: deps tests-on build
+# It profiles through the capture tool's callgrind hooks, so it asks for them outright.
+bench: deps tests-on
+	cmake -S . -B $(BUILD_DIR) -DSPINTUNNEL_CALLGRIND=ON >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	bench/bench.sh $(BUILD_DIR)
 
 # The web page's own main-thread milliseconds per frame and its frames per second at full load, in

@@ -22,7 +22,15 @@
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
+#if SPINTUNNEL_CALLGRIND
 #include <valgrind/callgrind.h>
+#else
+// valgrind's header is not among the player's packages; without it --profile-frames is refused.
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name) static_cast<void>(name)
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -115,6 +123,11 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         } else if (option == "--frame-times" && hasValue) {
             options.frameTimesPath = argv[++i];
         } else if (option == "--profile-frames" && hasValue) {
+            if (!SPINTUNNEL_CALLGRIND) {
+                error = "--profile-frames needs a build with valgrind's callgrind.h "
+                        "(make bench, or cmake -DSPINTUNNEL_CALLGRIND=ON)";
+                return false;
+            }
             const std::string_view value = argv[++i];
             const std::size_t colon = value.find(':');
             if (colon == std::string_view::npos ||
