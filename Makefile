@@ -13,7 +13,7 @@ WEB_BUILD_DIR ?= build-web
 WEB_PORT ?= 8642
 
 .PHONY: all deps deps-play deps-web deps-fuzz deps-check build game play check test tests-on clean \
-	screenshots bench bench-web package web play-web fuzz fuzz-build
+	screenshots bench bench-web package web play-web fuzz fuzz-build fresh-test
 
 all: build
 
@@ -61,6 +61,13 @@ test: deps tests-on web fuzz-build
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(FUZZ_BUILD_DIR) && ctest --output-on-failure
+
+# The whole of `make test` in a freshly made minimal root of a Debian release (bookworm or trixie),
+# as root, from the committed HEAD; the base root and the packages it fetched are kept in
+# $(BUILD_DIR)/fresh for the next time. Takes about 25 minutes.
+FRESH_SUITE ?= bookworm
+fresh-test:
+	JOBS=$(JOBS) bash tests/fresh/doors.sh . $(BUILD_DIR)/fresh $(FRESH_SUITE) test
 
 $(FUZZ_BUILD_DIR)/CMakeCache.txt:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

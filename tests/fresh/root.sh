@@ -7,6 +7,10 @@
 # machine itself. Every mount this file makes is a fresh one (proc, sysfs, a private tmpfs for /dev),
 # never a bind of the machine's own, and every removal checks first and stays on one file system.
 
+# Every root made here carries this file at its top: a base is complete once it is there, and a
+# test finding it at / knows it runs inside such a root.
+root_marker=.spintunnel-fresh-root
+
 # The package source the machine's own apt uses for the main archive (not the security one).
 root_mirror() {
     local sources=/etc/apt/sources.list.d/debian.sources uri
@@ -113,7 +117,7 @@ root_seed_debs() {
 # adding what it downloads there. A base half made by a killed run is made again.
 root_base() {
     local suite=$1 dir=$2 debs=$3 mirror
-    if [ -f "$dir/.fresh-base-complete" ]; then
+    if [ -f "$dir/$root_marker" ]; then
         return 0
     fi
     mirror=$(root_mirror) || {
@@ -133,7 +137,7 @@ root_base() {
     fi
     # debootstrap leaves its own package copies inside; apt finds them in DEBS from now on.
     rm -f "$dir.partial"/var/cache/apt/archives/*.deb
-    root_remove "$dir" && mv -- "$dir.partial" "$dir" && touch "$dir/.fresh-base-complete"
+    root_remove "$dir" && mv -- "$dir.partial" "$dir" && touch "$dir/$root_marker"
 }
 
 # Whether the package source answers for a release (an unreachable one is no fault of the game).
