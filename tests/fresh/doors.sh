@@ -89,6 +89,8 @@ door() {
 main() {
     : >"$log"
     trap cleanup EXIT
+    trap 'exit 143' TERM
+    trap 'exit 130' INT
     commit=$(git -C "$source_dir" rev-parse HEAD) || exit 1
     if [ -n "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ]; then
         echo "note: fresh $suite: tries the committed $commit; changes not committed are not in it"
