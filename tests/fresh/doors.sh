@@ -48,7 +48,8 @@ if [ -z "${FRESH_PRIVATE_MOUNTS:-}" ]; then
     done
     mirror=$(root_mirror) ||
         skip "no package source in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list"
-    root_reachable "$mirror" "$suite" || skip "package source $mirror has no $suite for this machine"
+    root_reachable "$mirror" "$suite" ||
+        skip "package source $mirror has no $suite for this machine"
     mkdir -p "$work" || exit 1
     work=$(realpath "$work")
     # Mounts left by a run of an earlier way of doing this, or by a debootstrap that was killed.
@@ -137,7 +138,8 @@ main() {
             echo "spintunnel-capture --profile-frames: status $status, not a refusal with status 2"
             exit 1; }'
     door "make check" "cd /root/spintunnel && make check JOBS=$jobs"
-    door "make web" "cd /root/spintunnel && make web JOBS=$jobs && test -s build-web/site/index.wasm"
+    door "make web" "cd /root/spintunnel && make web JOBS=$jobs &&
+        test -s build-web/site/index.wasm"
     echo "fresh $suite: every door passed ($(($(date +%s) - start)) s in all)"
 }
 main; exit $?

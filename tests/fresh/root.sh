@@ -1,11 +1,13 @@
+# shellcheck shell=bash
 # Minimal Debian roots for trying the make doors the way a newcomer's machine meets them: made by
 # debootstrap from the machine's own package source, kept between runs, copied for each try, and
 # entered with only the few mounts the doors need. Sourced by the scripts beside it; needs root.
 #
 # The one rule that matters most here: a root is never removed or copied while anything is mounted
 # inside it, since removing through a live bind of the machine's /dev, /proc or /sys would harm the
-# machine itself. Every mount this file makes is a fresh one (proc, sysfs, a private tmpfs for /dev),
-# never a bind of the machine's own, and every removal checks first and stays on one file system.
+# machine itself. Every mount this file makes is a fresh one (proc, sysfs, a private tmpfs for
+# /dev), never a bind of the machine's own, and every removal checks first and stays on one file
+# system.
 
 # Every root made here carries this file at its top: a base is complete once it is there, and a
 # test finding it at / knows it runs inside such a root.
@@ -15,7 +17,8 @@ root_marker=.spintunnel-fresh-root
 root_mirror() {
     local sources=/etc/apt/sources.list.d/debian.sources uri
     if [ -r "$sources" ]; then
-        uri=$(awk '/^URIs:/ { for (i = 2; i <= NF; i++) if ($i !~ /security/) { print $i; exit } }' \
+        uri=$(awk '/^URIs:/ {
+                       for (i = 2; i <= NF; i++) if ($i !~ /security/) { print $i; exit } }' \
             "$sources")
     fi
     if [ -z "${uri:-}" ] && [ -r /etc/apt/sources.list ]; then
@@ -71,17 +74,17 @@ root_copy() {
     cp -a -- "$from" "$to"
 }
 
-# The mounts the doors need inside a root: /proc, /sys, and a /dev of its own holding the few devices
-# a build and apt use. The machine's /dev is never bound in.
+# The mounts the doors need inside a root: /proc, /sys, and a /dev of its own holding the few
+# devices a build and apt use. The machine's /dev is never bound in.
 root_mount() {
     local root=$1
     mount -t proc proc "$root/proc" &&
         mount -t sysfs -o ro sysfs "$root/sys" &&
         mount -t tmpfs -o mode=755,nosuid devtmp "$root/dev" || return 1
-    local node
+    local node name major minor
     for node in "null 1 3" "zero 1 5" "full 1 7" "random 1 8" "urandom 1 9" "tty 5 0"; do
-        set -- $node
-        mknod -m 666 "$root/dev/$1" c "$2" "$3" || return 1
+        read -r name major minor <<<"$node"
+        mknod -m 666 "$root/dev/$name" c "$major" "$minor" || return 1
     done
     mkdir -p "$root/dev/pts" "$root/dev/shm" &&
         mount -t devpts -o newinstance,ptmxmode=666 devpts "$root/dev/pts" &&
@@ -121,7 +124,8 @@ root_base() {
         return 0
     fi
     mirror=$(root_mirror) || {
-        echo "fresh: no package source in /etc/apt/sources.list.d/debian.sources or sources.list" >&2
+        echo "fresh: no package source in /etc/apt/sources.list.d/debian.sources" \
+            "or /etc/apt/sources.list" >&2
         return 1
     }
     mkdir -p "$debs" || return 1
