@@ -64,7 +64,7 @@ test: deps tests-on web fuzz-build
 
 # The whole of `make test` in a freshly made minimal root of a Debian release (bookworm or trixie),
 # as root, from the committed HEAD; the base root and the packages it fetched are kept in
-# $(BUILD_DIR)/fresh for the next time. Takes about 25 minutes.
+# $(BUILD_DIR)/fresh for the next time.
 FRESH_SUITE ?= bookworm
 fresh-test:
 	JOBS=$(JOBS) bash tests/fresh/doors.sh . $(BUILD_DIR)/fresh $(FRESH_SUITE) test
