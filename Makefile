@@ -13,7 +13,7 @@ WEB_BUILD_DIR ?= build-web
 WEB_PORT ?= 8642
 
 .PHONY: all deps deps-play deps-web deps-fuzz deps-check build game play check test tests-on clean \
-	screenshots bench bench-web package web play-web fuzz fuzz-build
+	screenshots bench bench-web package web play-web fuzz fuzz-build fresh-test
 
 all: build
 
@@ -62,6 +62,13 @@ test: deps tests-on web fuzz-build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	cd $(FUZZ_BUILD_DIR) && ctest --output-on-failure
 
+# The whole of `make test` in a freshly made minimal root of a Debian release (bookworm or trixie),
+# as root, from the committed HEAD; the base root and the packages it fetched are kept in
+# $(BUILD_DIR)/fresh for the next time.
+FRESH_SUITE ?= bookworm
+fresh-test:
+	JOBS=$(JOBS) bash tests/fresh/doors.sh . $(BUILD_DIR)/fresh $(FRESH_SUITE) test
+
 $(FUZZ_BUILD_DIR)/CMakeCache.txt:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DSPINTUNNEL_WERROR=ON -DSPINTUNNEL_TESTS=OFF -DSPINTUNNEL_FUZZ=ON
@@ -98,7 +105,10 @@ screenshots: deps build
 
 # Frame times with texturing on and off, the ratio to a replay of the same GL calls, and where a
 # steady-state frame's instructions go. Takes a while; BENCH_RUNS=N sets the runs per figure.
-bench: deps tests-on build
+# It profiles through the capture tool's callgrind hooks, so it asks for them outright.
+bench: deps tests-on
+	cmake -S . -B $(BUILD_DIR) -DSPINTUNNEL_CALLGRIND=ON >/dev/null
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	bench/bench.sh $(BUILD_DIR)
 
 # The web page's own main-thread milliseconds per frame and its frames per second at full load, in

@@ -17,10 +17,12 @@ set_play=(
 set_web=(
     cmake make emscripten imagemagick python3
 )
-# The libFuzzer targets: clang++ and its fuzzer runtime, over the game's own build needs.
+# The libFuzzer targets: clang++ and its fuzzing and sanitizer runtimes, over the game's own build
+# needs. The runtimes' package carries the version of the clang the release installs, so it is
+# asked of apt when the set is chosen (see clang_runtime below).
 set_fuzz=(
     "${set_play[@]}"
-    clang libfuzzer-14-dev
+    clang @clang-runtime
 )
 # The quick check (make check): the unit tests' framework over the game's own build needs.
 set_check=(
@@ -38,6 +40,8 @@ set_test=(
     valgrind
     # checks of the installed game and its Debian package
     desktop-file-utils appstream lintian dpkg-dev file man-db
+    # the make doors tried on freshly made minimal Debian roots (the fresh tests)
+    debootstrap
     # a real headless browser to test the web build in
     chromium chromium-driver python3-selenium python3-pil
     # the same tests in Firefox and in WebKit (Safari's engine), each under xvfb; Firefox is driven
@@ -45,6 +49,41 @@ set_test=(
     firefox-esr webkit2gtk-driver nodejs
 )
 sets="play web fuzz check test"
+
+sudo=()
+if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+fi
+lists_fetched=0
+fetch_lists() {
+    if [ "$(id -u)" -ne 0 ] && [ ${#sudo[@]} -eq 0 ]; then
+        echo "install-deps: need root or sudo to run apt-get update" >&2
+        exit 1
+    fi
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get update -q
+    lists_fetched=1
+}
+
+# The package with the fuzzing and sanitizer runtimes of the clang that `clang` stands for here
+# (clang-14 on Debian 12, clang-19 on Debian 13): libclang-rt-N-dev. A machine that never fetched
+# its package lists knows no clang yet, so they are fetched first (not for --list, which installs
+# nothing). Sets clang_runtime_package.
+clang_runtime() {
+    local clang
+    clang=$(apt-cache depends clang 2>/dev/null |
+        awk '$1 == "Depends:" && $2 ~ /^clang-[0-9]+$/ { print $2; exit }')
+    if [ -z "$clang" ] && ((!list_only)); then
+        fetch_lists >&2
+        clang=$(apt-cache depends clang 2>/dev/null |
+            awk '$1 == "Depends:" && $2 ~ /^clang-[0-9]+$/ { print $2; exit }')
+    fi
+    if [ -z "$clang" ]; then
+        echo "install-deps: apt names no clang-N behind the clang package, so no fuzzing runtime" \
+            "can be chosen (apt-cache depends clang)" >&2
+        exit 1
+    fi
+    clang_runtime_package=libclang-rt-${clang#clang-}-dev
+}
 
 list_only=0
 if [[ ${1:-} == --list ]]; then
@@ -71,6 +110,12 @@ if ((want_npm)) && ! command -v npm >/dev/null 2>&1; then
     packages+=(npm)
 fi
 mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
+for i in "${!packages[@]}"; do
+    if [[ ${packages[i]} == @clang-runtime ]]; then
+        clang_runtime
+        packages[i]=$clang_runtime_package
+    fi
+done
 
 if ((list_only)); then
     printf '%s\n' "${packages[@]}"
@@ -86,16 +131,12 @@ done
 
 if [ ${#missing[@]} -ne 0 ]; then
     echo "Installing: ${missing[*]}"
-    sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null 2>&1; then
-            echo "install-deps: need root or sudo to install: ${missing[*]}" >&2
-            exit 1
-        fi
-        sudo=(sudo)
+    if [ "$(id -u)" -ne 0 ] && [ ${#sudo[@]} -eq 0 ]; then
+        echo "install-deps: need root or sudo to install: ${missing[*]}" >&2
+        exit 1
     fi
     export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -q
+    ((lists_fetched)) || "${sudo[@]}" apt-get update -q
     "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 

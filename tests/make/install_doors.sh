@@ -2,8 +2,10 @@
 # Each make door installs the package set its purpose needs and no more: a player's `make play`
 # asks for the compiler and the game's libraries, never the browsers, sanitizers or packaging tools
 # the tests use, and runs no npm. The install script runs on a stand-in machine where nothing is
-# installed (stand-ins for dpkg-query, apt-get and npm record what they are asked); the Makefile's
-# doors are read with `make -n`, so nothing is built.
+# installed (stand-ins for dpkg-query, apt-get and npm record what they are asked), once as
+# Debian 12 and once as Debian 13, whose clang differ and with them the package of its fuzzing and
+# sanitizer runtimes (the stand-in apt-cache answers as each would); the Makefile's doors are read
+# with `make -n`, so nothing is built.
 #
 # usage: install_doors.sh SOURCE_DIR
 set -u -o pipefail
@@ -30,6 +32,15 @@ EOF
 cat >"$work/bin/apt-get" <<'EOF'
 #!/bin/sh
 echo "apt-get $*" >>"$LOG"
+[ "$1" = update ] && touch "$LISTS"
+exit 0
+EOF
+# What `apt-cache depends clang` says on a release whose clang is CLANG_VERSION, once the package
+# lists are there (LISTS); nothing without them, as on a machine that never ran apt-get update.
+cat >"$work/bin/apt-cache" <<'EOF'
+#!/bin/sh
+[ -e "$LISTS" ] && [ "$*" = "depends clang" ] && [ -n "$CLANG_VERSION" ] || exit 0
+printf 'clang\n  Depends: clang-%s\n  Breaks: <clang-3.2>\n' "$CLANG_VERSION"
 EOF
 cat >"$work/bin/npm" <<'EOF'
 #!/bin/sh
@@ -42,40 +53,76 @@ EOF
 chmod +x "$work/bin/"*
 
 # install SET...: the packages the script asked apt-get to install, one a line, and whether it ran
-# npm ci (the line "npm ci").
-install() {
+# npm ci (the line "npm ci"), on the release whose clang is CLANG_VERSION, package lists fetched.
+# CLANG_VERSION=14 is Debian 12's, 19 Debian 13's.
+CLANG_VERSION=14
+run_install() {
     : >"$work/log"
-    LOG=$work/log PATH="$work/bin:$PATH" "$work/tree/scripts/install-deps.sh" "$@" \
-        >"$work/out" 2>&1 || fail "install-deps.sh $* failed: $(tail -n 3 "$work/out")"
+    LOG=$work/log LISTS=$work/lists CLANG_VERSION=$CLANG_VERSION PATH="$work/bin:$PATH" \
+        "$work/tree/scripts/install-deps.sh" "$@" >"$work/out" 2>&1
+}
+install() {
+    touch "$work/lists"
+    run_install "$@" || fail "install-deps.sh $* failed: $(tail -n 3 "$work/out")"
     awk '$1 == "apt-get" && $2 == "install" {
              for (i = 3; i <= NF; i++) if ($i !~ /^-/) print $i }
          $1 == "npm" && $2 == "ci" { print "npm ci" }' "$work/log" | sort
 }
 
-# set, packages it must ask for, packages it must not, whether npm ci runs
+# set, packages it must ask for, packages it must not, whether npm ci runs; RT stands for the
+# release's runtime package (libclang-rt-N-dev, N the version of its clang)
 cases=(
-    "play|g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libpng-dev libopenal-dev|libgtest-dev emscripten clang libfuzzer-14-dev chromium firefox-esr valgrind lintian xvfb nodejs|no"
+    "play|g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libpng-dev libopenal-dev|libgtest-dev emscripten clang RT chromium firefox-esr valgrind lintian xvfb nodejs debootstrap|no"
     "web|emscripten cmake make imagemagick|freeglut3-dev libgtest-dev clang chromium firefox-esr valgrind xvfb|no"
-    "fuzz|clang libfuzzer-14-dev g++ freeglut3-dev libpng-dev libopenal-dev|libgtest-dev emscripten chromium firefox-esr valgrind xvfb|no"
-    "check|libgtest-dev g++ freeglut3-dev libopenal-dev|emscripten clang chromium firefox-esr valgrind xvfb|no"
-    "test|libgtest-dev emscripten clang libfuzzer-14-dev chromium chromium-driver firefox-esr webkit2gtk-driver valgrind lintian xvfb apitrace libopenal-dev||yes"
+    "fuzz|clang RT g++ freeglut3-dev libpng-dev libopenal-dev|libgtest-dev emscripten chromium firefox-esr valgrind xvfb|no"
+    "check|libgtest-dev g++ freeglut3-dev libopenal-dev|emscripten clang RT chromium firefox-esr valgrind xvfb|no"
+    "test|libgtest-dev emscripten clang RT chromium chromium-driver firefox-esr webkit2gtk-driver valgrind lintian xvfb apitrace libopenal-dev debootstrap||yes"
 )
-for case in "${cases[@]}"; do
-    IFS='|' read -r set wanted unwanted npm <<<"$case"
-    asked=$(install "$set")
-    for package in $wanted; do
-        grep -qxF "$package" <<<"$asked" || fail "$set: does not install $package"
+for CLANG_VERSION in 14 19; do
+    runtime=libclang-rt-$CLANG_VERSION-dev
+    for case in "${cases[@]}"; do
+        IFS='|' read -r set wanted unwanted npm <<<"${case//RT/$runtime}"
+        asked=$(install "$set")
+        for package in $wanted; do
+            grep -qxF "$package" <<<"$asked" ||
+                fail "clang $CLANG_VERSION: $set: does not install $package"
+        done
+        for package in $unwanted; do
+            grep -qxF "$package" <<<"$asked" &&
+                fail "clang $CLANG_VERSION: $set: installs $package, which it does not need"
+        done
+        # No runtime package but its own clang's: another clang's does not exist on this release.
+        other=$(grep -E '^lib(clang-rt|fuzzer|clang-common)-[0-9]+-dev$' <<<"$asked" |
+            grep -vxF "$runtime")
+        [[ -z $other ]] ||
+            fail "clang $CLANG_VERSION: $set: asks for runtimes other than $runtime:" $other
+        if [[ $npm == yes ]]; then
+            grep -qxF "npm ci" <<<"$asked" || fail "$set: runs no npm ci for the web tests"
+        else
+            grep -qxF "npm ci" <<<"$asked" && fail "$set: runs npm ci, which only the tests need"
+        fi
+        echo "ok: clang $CLANG_VERSION: $set asks for $(grep -cvxF "npm ci" <<<"$asked") packages"
     done
-    for package in $unwanted; do
-        grep -qxF "$package" <<<"$asked" && fail "$set: installs $package, which it does not need"
-    done
-    if [[ $npm == yes ]]; then
-        grep -qxF "npm ci" <<<"$asked" || fail "$set: runs no npm ci for the web tests"
-    else
-        grep -qxF "npm ci" <<<"$asked" && fail "$set: runs npm ci, which only the tests need"
-    fi
-    echo "ok: $set asks for $(grep -cvxF "npm ci" <<<"$asked") packages"
 done
+
+# A machine that never fetched its package lists: the fuzzing runtime is chosen once they are
+# fetched, and they are fetched once.
+CLANG_VERSION=19
+rm -f "$work/lists"
+run_install fuzz || fail "fuzz without package lists failed: $(tail -n 3 "$work/out")"
+grep -qx "apt-get install .* libclang-rt-19-dev" "$work/log" ||
+    fail "fuzz without package lists does not install libclang-rt-19-dev: $(cat "$work/log")"
+[[ $(grep -c "^apt-get update" "$work/log") == 1 ]] ||
+    fail "fuzz without package lists fetches them $(grep -c "^apt-get update" "$work/log") times"
+# A release whose apt names no clang-N: refused with a reason, nothing installed.
+CLANG_VERSION=
+if run_install fuzz; then
+    fail "fuzz went on with no clang known to apt"
+fi
+grep -q "install-deps: apt names no clang-N" "$work/out" ||
+    fail "fuzz with no clang known to apt does not say why: $(tail -n 2 "$work/out")"
+grep -q "^apt-get install" "$work/log" && fail "fuzz with no clang known to apt installed packages"
+CLANG_VERSION=14
 
 # Every set's packages are among the test set's: make test stays the one door that has them all.
 all=$(install test)
@@ -85,8 +132,7 @@ for set in play web fuzz check; do
     done
 done
 # A set that does not exist is refused, not taken as an empty one.
-if LOG=$work/log PATH="$work/bin:$PATH" "$work/tree/scripts/install-deps.sh" nosuchset \
-    >/dev/null 2>&1; then
+if run_install nosuchset; then
     fail "an unknown set was accepted"
 fi
 

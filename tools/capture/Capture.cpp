@@ -25,7 +25,15 @@
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
+#if SPINTUNNEL_CALLGRIND
 #include <valgrind/callgrind.h>
+#else
+// valgrind's header is not among the player's packages; without it --profile-frames is refused.
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name) static_cast<void>(name)
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -139,6 +147,11 @@ void takeOption(OptionReader& reader, Options& options) {
     } else if (reader.option("--frame-times", "a file", value)) {
         options.frameTimesPath = value;
     } else if (reader.option("--profile-frames", "FIRST:LAST", value)) {
+        if (!SPINTUNNEL_CALLGRIND) {
+            reader.fail("--profile-frames needs a build with valgrind's callgrind.h "
+                        "(make bench, or cmake -DSPINTUNNEL_CALLGRIND=ON)");
+            return;
+        }
         std::string_view last;
         const std::optional<std::int32_t> first = framePrefix(value, last);
         const std::optional<std::int32_t> lastFrame = frameIn(last);
