@@ -36,7 +36,8 @@ bool InputRecorder::open(const std::string& path, std::string& error) {
     file_ = std::fopen(path.c_str(), "w");
     const bool written =
         file_ != nullptr &&
-        writeLine(file_, "# spintunnel input recording: FRAME EVENT, replay with spintunnel-capture");
+        writeLine(file_,
+                  "# spintunnel input recording: FRAME EVENT, replay with spintunnel-capture");
     if (!written) {
         error = "cannot record to " + path + ": " + reasonFor(errno);
         stop();

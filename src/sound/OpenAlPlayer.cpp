@@ -14,9 +14,7 @@ constexpr double kHalfPi = 1.5707963267948966;
 
 std::vector<std::int16_t> toPcm16(const std::vector<float>& samples) {
     std::vector<std::int16_t> pcm(samples.size());
-    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float sample) {
-        return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
-    });
+    std::transform(samples.begin(), samples.end(), pcm.begin(), Synth::toPcm16);
     return pcm;
 }
 

@@ -131,3 +131,7 @@ std::vector<float> Synth::render(const EffectSound& sound) {
     }
     return samples;
 }
+
+std::int16_t Synth::toPcm16(float sample) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+}

@@ -28,5 +28,7 @@ public:
     // Mono samples in [-volume, volume]; the first and the last are exactly 0, so no effect clicks,
     // and they average to 0, so no effect carries an offset.
     static std::vector<float> render(const EffectSound& sound);
+    // One sample as 16-bit PCM, as every output takes it: clamped to full scale, then rounded.
+    static std::int16_t toPcm16(float sample);
     static int lengthInSamples(const EffectSound& sound);
 };

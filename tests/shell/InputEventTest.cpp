@@ -14,12 +14,12 @@
 
 #include <array>
 #include <csignal>
-#include <iterator>
-#include <sys/resource.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -65,8 +66,5 @@ std::unique_ptr<Soundtrack> Soundtrack::open(std::string& error) {
 
 void Soundtrack::renderStep() {
     renderSamples_(device_, mixed_.data(), kSamplesPerStep);
-    for (const float sample : mixed_) {
-        samples_.push_back(
-            static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f)));
-    }
+    std::transform(mixed_.begin(), mixed_.end(), std::back_inserter(samples_), Synth::toPcm16);
 }
