@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -43,11 +42,18 @@ constexpr const char* kRecordingPath = "/recording.txt";
 // clang-format off
 // The shell tells the page what happens as DOM events on the canvas, so the page listens as it
 // would to any element: the start and end of each animation frame's work, every sound the game
-// makes, each change of the mute, whether a sound output opened, and a lost WebGL context.
-// detail: what the page reads from event.detail, 0 where the event has nothing to say.
+// makes, each change of the mute, whether a sound output opened, a lost WebGL context, and the
+// game's end. detail: what the page reads from event.detail, 0 where the event has nothing to say.
 EM_JS(void, announce, (const char* canvas, const char* type, int detail), {
     document.querySelector(UTF8ToString(canvas))
         .dispatchEvent(new CustomEvent(UTF8ToString(type), {detail: detail}));
+});
+// The game ended before its first frame: the status a desktop door would exit with, and the line
+// the game printed about why.
+EM_JS(void, announceNoStart, (const char* canvas, int status, const char* message), {
+    var detail = {status: status, message: UTF8ToString(message)};
+    document.querySelector(UTF8ToString(canvas))
+        .dispatchEvent(new CustomEvent('spintunnel-nostart', {detail: detail}));
 });
 EM_JS(void, announceSound, (const char* canvas, int frame, const char* effect, int effectBytes,
                             float pan, float gain), {
@@ -94,13 +100,16 @@ struct WebShell : GameWatcher {
         }
     }
 
-    // The quit key's request, carried out as the game has always ended on the page: the runtime's
-    // exit, which the page hears through its quit hook.
-    void endIfAsked() {
-        if (game.quitRequested()) {
-            running = false;
-            std::exit(Game::kQuitStatus);
+    // The quit key's request, carried out at once: no step and no input after it, and the page
+    // hears the status a desktop door exits with. The runtime's own exit is no way to say so: not
+    // every Emscripten hands its status to the page from inside the loop.
+    bool endIfAsked() {
+        if (!running || !game.quitRequested()) {
+            return false;
         }
+        running = false;
+        announce(kCanvas, "spintunnel-over", Game::kQuitStatus);
+        return true;
     }
 
     void heard(const InputEvent& event) override {
@@ -149,7 +158,9 @@ EM_BOOL animationFrame(double timestampMs, void* /*userData*/) {
     }
     announce(kCanvas, "spintunnel-framestart", 0);
     webReplay().animationFrame(shell->scheduler.stepsFor(timestampMs), shell->step);
-    shell->endIfAsked();
+    if (shell->endIfAsked()) {
+        return EM_FALSE; // the page has the game's end: its frame's work is no longer counted
+    }
     announce(kCanvas, "spintunnel-frameend", 0);
     return shell->running ? EM_TRUE : EM_FALSE;
 }
@@ -452,26 +463,36 @@ EMSCRIPTEN_KEEPALIVE const char* spintunnelRecordingPath() {
 }
 }
 
-int runWebGame(int argc, char** argv) {
+namespace {
+
+// The game cannot start: it says why, as a desktop door does, and the page hears the same line with
+// the status that door would exit with. The runtime is left alive, not exited: its exit does not
+// reach the page the same way on every Emscripten.
+[[noreturn]] void refuseStart(int status, const std::string& error) {
+    const std::string line = "spintunnel: " + error;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    announceNoStart(kCanvas, status, line.c_str());
+    emscripten_exit_with_live_runtime();
+}
+
+} // namespace
+
+void runWebGame(int argc, char** argv) {
     PageOptions options;
     std::string error;
     if (!parsePageOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "spintunnel: %s\n", error.c_str());
-        return Game::kUsageStatus;
+        refuseStart(Game::kUsageStatus, error);
     }
     WebReplay& replay = webReplay();
     replay.stopAt(options.lastFrame);
     if (!options.replayPath.empty() && !replay.load(options.replayPath, error)) {
-        std::fprintf(stderr, "spintunnel: %s\n", error.c_str());
-        return Game::kUsageStatus;
+        refuseStart(Game::kUsageStatus, error);
     }
     if (!replay.startRecording(kRecordingPath, error)) {
-        std::fprintf(stderr, "spintunnel: %s\n", error.c_str());
-        return Game::kUsageStatus;
+        refuseStart(Game::kUsageStatus, error);
     }
     if (!createContext()) {
-        std::fprintf(stderr, "spintunnel: no WebGL context\n");
-        return Game::kUsageStatus;
+        refuseStart(Game::kUsageStatus, "no WebGL context");
     }
     static WebShell page(options);
     shell = &page;
@@ -483,9 +504,8 @@ int runWebGame(int argc, char** argv) {
     if (!initFixedFunctionGl(error)) {
         // Nothing could be drawn: the page says so in plain words, and no frame is taken.
         constexpr int kCannotDrawStatus = 3;
-        std::fprintf(stderr, "spintunnel: %s\n", error.c_str());
         announce(kCanvas, "spintunnel-cannotdraw", 0);
-        return kCannotDrawStatus;
+        refuseStart(kCannotDrawStatus, error);
     }
     initRenderState();
     startSound(options.muted);
@@ -497,5 +517,4 @@ int runWebGame(int argc, char** argv) {
     // The game goes on in the animation frames and the callbacks: main returns to the page, not
     // to an exit.
     emscripten_exit_with_live_runtime();
-    return 0;
 }

@@ -1,5 +1,5 @@
 #include "web/WebShell.h"
 
 int main(int argc, char** argv) {
-    return runWebGame(argc, argv);
+    runWebGame(argc, argv);
 }

@@ -55,19 +55,23 @@ def test(site):
         added = driver.evaluate(f"const TEST_GLOBALS = {json.dumps(TEST_GLOBALS)};{NEW_GLOBALS}")
         b.check(added == ["spintunnel"], f"the page's globals beside a blank page's: {added}")
 
-        # A replay whose file is not there says so instead of starting a game.
-        driver.load(base + "index.html?input=games/no-such-game.txt")
-        b.wait_for_state(driver, "failed", 60)
-        b.check(b.status_line(driver).startswith("Cannot read games/no-such-game.txt: 404"),
-                f"status line for a missing input file: {b.status_line(driver)!r}")
-        b.check(b.game(driver, "loopFrames") == 0, "a game ran without its input file")
-        # One the game cannot read names the line, as the desktop game does.
+        # A replay the game cannot read names the line, as the desktop game does, and ends it with
+        # the desktop's status, the console clean: the game's end is no runtime exception.
         driver.load(base + "index.html?input=test/malformed.txt")
         b.wait_for_state(driver, "failed", 60)
         b.check(b.status_line(driver).startswith("The game could not start: spintunnel: ")
                 and ":2" in b.status_line(driver),
                 f"status line for a malformed input file: {b.status_line(driver)!r}")
         b.check(b.game(driver, "loopFrames") == 0, "a game ran with a malformed input file")
+        b.check(b.game(driver, "exitStatus") == 2,
+                f"exit status for a malformed input file: {b.game(driver, 'exitStatus')!r}")
+        b.check_no_console_errors(driver, "a malformed input file")
+        # One whose file is not there says so instead of starting a game.
+        driver.load(base + "index.html?input=games/no-such-game.txt")
+        b.wait_for_state(driver, "failed", 60)
+        b.check(b.status_line(driver).startswith("Cannot read games/no-such-game.txt: 404"),
+                f"status line for a missing input file: {b.status_line(driver)!r}")
+        b.check(b.game(driver, "loopFrames") == 0, "a game ran without its input file")
 
 
 b.run(test)

@@ -42,8 +42,6 @@ const stopFrame = Math.floor(Number(address.get('frames') || fragmentOptions.get
 const stepsAsked = address.get('fps');
 
 let game = null; // the runtime, once loaded
-let lastError = '';
-let exitThrown = null;
 let framesSeen = 0;
 let frameBegan = 0;
 let cannotDraw = false; // the game said its drawing could not be set up
@@ -139,6 +137,14 @@ canvas.addEventListener('spintunnel-cannotdraw', () => {
   cannotDraw = true;
 });
 
+// The game ended with the status a desktop game exits with: after the quit key, or before its
+// first frame (detail.message is then the line it printed about why: an input file it could not
+// read, say, or no way to draw).
+canvas.addEventListener('spintunnel-over', (event) => ended(event.detail, ''));
+canvas.addEventListener('spintunnel-nostart', (event) =>
+  ended(event.detail.status, event.detail.message),
+);
+
 // The page's other parts listen after the page's own work above.
 const sound = setUpSound(page);
 const replay = setUpReplay(page);
@@ -146,18 +152,15 @@ setUpTouchButtons(document.getElementById('touch'), pressKey);
 setUpFullScreen(document.getElementById('stage'), document.getElementById('fullscreen'), canvas);
 keepOffline();
 
-// --- The game ends the way a program does, with exit(): the runtime hands its status to quit, and
-// the exception that unwinds the game's stack ends at the window, where it is expected.
-
-function ended(status) {
+// The game has ended: the page stops it, and says how it ended or why it could not start.
+function ended(status, message) {
   spintunnel.exitStatus = status;
   game._spintunnelStop();
   if (spintunnel.state === 'loading') {
-    // Ended before its first frame: an input file it could not read, say, or no way to draw.
     refuse(
       cannotDraw
         ? CANNOT_DRAW
-        : 'The game could not start: ' + (lastError || 'exit status ' + status),
+        : 'The game could not start: ' + (message || 'exit status ' + status),
     );
     return;
   }
@@ -166,10 +169,6 @@ function ended(status) {
   againButton.style.display = 'inline';
   againButton.focus();
 }
-
-window.addEventListener('error', (event) => {
-  if (exitThrown !== null && event.error === exitThrown) event.preventDefault();
-});
 
 // The page says why it cannot start a game, and does not start one.
 function refuse(text) {
@@ -227,15 +226,7 @@ async function start() {
     setStatus: (text) => {
       if (spintunnel.state === 'loading' && text) setStatus(text);
     },
-    printErr: (text) => {
-      console.warn(text);
-      lastError = text;
-    },
-    quit: (status, toThrow) => {
-      exitThrown = toThrow;
-      ended(status);
-      throw toThrow;
-    },
+    printErr: (text) => console.warn(text),
   });
   const args = [];
   if (stepsAsked !== null) {
