@@ -459,8 +459,10 @@ TEST_F(InputRecorderTest, AWriteThatFailsStopsTheRecordingAndSaysSo) {
     const fs::path path = folder_ / "limited.txt";
     const std::string header =
         "# spintunnel input recording: FRAME EVENT, replay with spintunnel-capture\n";
-    // Room for the header and five of the lines below, and part of the sixth.
-    const rlim_t limit = header.size() + 5 * 8 + 3;
+    // Room for the header and twenty of the lines below ("N key z", 8 bytes up to frame 9, then
+    // 9), and part of the 21st. The limit holds for the whole process, so it is also room enough
+    // for the one line the test reads back from standard error.
+    const rlim_t limit = header.size() + 9 * 8 + 11 * 9 + 4;
     const auto recordUnderLimit = [&] {
         ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails rather than ends the process
         const rlimit fileSize{limit, limit};
@@ -470,19 +472,22 @@ TEST_F(InputRecorderTest, AWriteThatFailsStopsTheRecordingAndSaysSo) {
         if (!recorder.open(path.string(), error)) {
             std::_Exit(3);
         }
-        for (std::int32_t frame = 1; frame <= 9; ++frame) {
-            recorder.record(key(frame, 'z')); // "N key z": 8 bytes
+        for (std::int32_t frame = 1; frame <= 30; ++frame) {
+            recorder.record(key(frame, 'z'));
         }
         std::_Exit(recorder.isOpen() ? 1 : 0);
     };
     EXPECT_EXIT(recordUnderLimit(), ::testing::ExitedWithCode(0),
-                "spintunnel: recording stopped at frame 6: File too large \\(" + path.string() +
+                "spintunnel: recording stopped at frame 21: File too large \\(" + path.string() +
                     "\\)");
 
     std::ifstream in(path);
     const std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(kept, header + "1 key z\n2 key z\n3 key z\n4 key z\n5 key z\n")
-        << "the file ends at its last whole line";
+    std::string whole = header;
+    for (int frame = 1; frame <= 20; ++frame) {
+        whole += std::to_string(frame) + " key z\n";
+    }
+    EXPECT_EQ(kept, whole) << "the file ends at its last whole line";
 }
 
 // The live game's own handlers stamp each input with the frame it comes before: frameCount + 1.
