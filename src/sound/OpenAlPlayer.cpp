@@ -182,6 +182,20 @@ double OpenAlPlayer::periodSeconds() const {
     return refresh > 0 ? 1.0 / refresh : 0.0;
 }
 
+bool OpenAlPlayer::setPaused(bool paused) {
+    if (alcIsExtensionPresent(device_, "ALC_SOFT_pause_device") == ALC_FALSE) {
+        return false;
+    }
+    using DeviceSwitch = void (*)(ALCdevice*);
+    const auto flip = reinterpret_cast<DeviceSwitch>(
+        alcGetProcAddress(device_, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+    if (flip == nullptr) {
+        return false;
+    }
+    flip(device_);
+    return true;
+}
+
 std::string OpenAlPlayer::deviceName() const {
     const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
     return name != nullptr ? name : "";

@@ -36,6 +36,9 @@ public:
     // How often the device mixes, in seconds: a sound started now waits up to this long for the
     // next mix, and the device's own buffering comes on top.
     double periodSeconds() const;
+    // Stops the device's mixing, or starts it again, the voices keeping their state meanwhile
+    // (ALC_SOFT_pause_device). False if the device has no such switch.
+    bool setPaused(bool paused);
     std::string deviceName() const;
 
 private:

@@ -339,15 +339,15 @@ void setSoundMuted(bool muted) {
 // As on the desktop, the sound hears each step after the game has taken it and the mute key after
 // the game has ignored it; a jump's steps are heard but not played, so the page's list of events is
 // the course's own however it was watched. With no output the game plays on silently, its events
-// still listed. The browser lets the output start only at the player's first gesture, which
-// Emscripten's OpenAL waits for by itself.
+// still listed. The browser lets the output start only at the player's first gesture; the page
+// keeps the output paused until then (sound.js).
 void startSound(bool muted) {
     std::string error;
     std::unique_ptr<OpenAlPlayer> player = OpenAlPlayer::openDefault(error);
     if (!player) {
         std::fprintf(stderr, "spintunnel: %s; playing silent\n", error.c_str());
     }
-    announce(kCanvas, "spintunnel-soundoutput", player ? 1 : 0);
+    const bool opened = player != nullptr;
     Game& game = shell->game;
     shell->sound =
         std::make_unique<GameSound>(game.scene(), game.shots(), game.spawner(), std::move(player));
@@ -358,6 +358,8 @@ void startSound(bool muted) {
     sound.setHidden(emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
                     visibility.hidden != 0);
     shell->step.setWatcher(shell);
+    // Last, so the page can already pause the output it hears of.
+    announce(kCanvas, "spintunnel-soundoutput", opened ? 1 : 0);
 }
 
 // The page's command line: --steps N (StepScheduler::kEveryAnimationFrame for one a frame),
@@ -419,6 +421,21 @@ EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelSetSoundMuted(std::int32_t muted) {
         return 0;
     }
     setSoundMuted(muted != 0);
+    return 1;
+}
+// The page pauses the output while the browser will not let it play: Emscripten's OpenAL would
+// otherwise feed the silent context from its timer 40 times a second. The voices go on being
+// started and stopped meanwhile, so the output resumes with the game's sound as it is. 1 if the
+// output took it.
+EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelSetSoundPaused(std::int32_t paused) {
+    OpenAlPlayer* player = shell != nullptr && shell->sound ? shell->sound->player() : nullptr;
+    if (player == nullptr) {
+        return 0;
+    }
+    if (!player->setPaused(paused != 0)) {
+        std::fprintf(stderr, "spintunnel: the sound output cannot be paused; it runs on\n");
+        return 0;
+    }
     return 1;
 }
 // What the output plays at now, as OpenAL has it: 0 while muted or hidden, and with no output.

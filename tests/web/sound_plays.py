@@ -1,5 +1,6 @@
 """The page plays with its sound on and with it off, in every engine, whatever audio output the
-machine has: sounds asked for before any gesture are held back without a fuss, and after the
+machine has: sounds asked for before any gesture are held back without a fuss and without a
+repeating timer working the page's main thread for the output that cannot play, and after the
 player's first click the game goes on drawing frames, the shot it fires is
 heard (listed in spintunnel.soundEvents()), the page settles on playing its sound or on saying
 once that it has no output (Firefox and WebKitGTK with no sound server), and nothing is left
@@ -12,13 +13,25 @@ usage: sound_plays.py SITE_DIR SECONDS [ENGINE]
 import browser as b
 
 FRAMES_AFTER = 30  # frames the game must go on drawing once its sound has settled
+FRAMES_WAITING = 30  # frames the page must run with no repeating timer before any gesture
+
+# Counts the runs of every repeating timer the page starts, its runtime's included.
+PAGE_SCRIPT = """
+window.repeatingTimerRuns = 0;
+const browserSetInterval = window.setInterval;
+window.setInterval = (callback, ...rest) => browserSetInterval.call(window,
+    typeof callback !== 'function' ? callback : (...args) => {
+      window.repeatingTimerRuns += 1;
+      return callback(...args);
+    }, ...rest);
+"""
 
 # The address's options, and whether the page starts muted.
 CASES = [("", False), ("?sound=off", True)]
 
 
 def test(site):
-    with b.session(site) as (page, base):
+    with b.session(site, PAGE_SCRIPT) as (page, base):
         for options, muted in CASES:
             what = f"index.html{options}"
             page.load(f"{base}index.html{options}")
@@ -31,6 +44,9 @@ def test(site):
                        lambda: b.game(page, "soundEvents()"))
             b.check(b.game(page, "soundOutput()") != "none",
                     f"{what}: the page gave up on sound before any gesture")
+            b.wait_for_frames(page, b.game(page, "frameCount()") + FRAMES_WAITING)
+            runs = page.evaluate("return window.repeatingTimerRuns;")
+            b.check(runs == 0, f"{what}: a repeating timer ran {runs} times before any gesture")
             # The first gesture lets the sound start; the left button fires.
             page.click("#canvas")
             b.wait_for(f"{what}: the shot listed", lambda: any(

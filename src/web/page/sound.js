@@ -5,8 +5,10 @@
 //
 // A browser lets sound start only after a key, click or touch. Emscripten's OpenAL resumes its
 // audio context at the first that reaches the runtime; a replay holds the player's input back
-// from the game, so this part resumes it too. A browser with no output, or an audio context that
-// will not start, says so once, and the game plays on silent.
+// from the game, so this part resumes it too. Until then the game's output is paused: OpenAL would
+// otherwise feed the context that cannot play from a timer, 40 times a second of the page's main
+// thread. A browser with no output, or an audio context that will not start, says so once, and
+// the game plays on silent.
 
 const STORAGE_KEY = 'spintunnel-sound';
 // A working output starts within milliseconds of a gesture; one that has not started in this long
@@ -104,6 +106,15 @@ export function setUpSound({ canvas, spintunnel, game }) {
     note.textContent = '';
   }
 
+  let paused = false; // the game's output, while its context cannot play
+
+  function unpause() {
+    if (paused) {
+      paused = false;
+      game()._spintunnelSetSoundPaused(0);
+    }
+  }
+
   canvas.addEventListener('spintunnel-soundoutput', (event) => {
     const context = event.detail !== 0 ? madeContext : null;
     if (!context) {
@@ -111,9 +122,12 @@ export function setUpSound({ canvas, spintunnel, game }) {
       return;
     }
     context.addEventListener('statechange', () => {
-      if (context.state === 'running') playing();
+      if (context.state !== 'running') return;
+      unpause();
+      playing();
     });
     if (context.state === 'running') playing();
+    else paused = game()._spintunnelSetSoundPaused(1) === 1;
   });
 
   // Deadline from the first gesture: the context may take the next one (a touch's end after its
@@ -121,6 +135,8 @@ export function setUpSound({ canvas, spintunnel, game }) {
   function gesture() {
     const context = madeContext;
     if (!context || output !== 'waiting') return;
+    // OpenAL's resume starts the context too, inside the gesture that allows it.
+    unpause();
     context.resume().catch(noOutput);
     if (startTimer === null) {
       startTimer = setTimeout(() => {
