@@ -42,6 +42,8 @@ set_test=(
     desktop-file-utils appstream lintian dpkg-dev file man-db
     # the make doors tried on freshly made minimal Debian roots (the fresh tests)
     debootstrap
+    # the game's own maths held against arbitrary precision
+    python3-mpmath
     # a real headless browser to test the web build in
     chromium chromium-driver python3-selenium python3-pil
     # the same tests in Firefox and in WebKit (Safari's engine), each under xvfb; Firefox is driven

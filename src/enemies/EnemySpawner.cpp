@@ -2,11 +2,10 @@
 
 #include "enemies/GreenOrb.h"
 #include "enemies/RedOrb.h"
+#include "scene/GameMaths.h"
 #include "scene/GameState.h"
 #include "scene/RandomSource.h"
 #include "scene/SceneList.h"
-
-#include <cmath>
 
 namespace {
 constexpr double kStartThreshold = 0.99;      // a spawn needs a draw above this share at frame 0
@@ -50,8 +49,8 @@ void EnemySpawner::update() {
                                           RandomSource::kRange * kTwoPi);
     const bool green = RandomSource::draw() < RandomSource::kRange / 2;
 
-    const float x = std::sin(angle) * kShotCircleRadius;
-    const float y = std::cos(angle) * kShotCircleRadius;
+    const float x = GameMaths::sin(angle) * kShotCircleRadius;
+    const float y = GameMaths::cos(angle) * kShotCircleRadius;
     const float z = -scene_.scrollZ() - kSpawnDistance;
     if (green) {
         slot = std::make_unique<GreenOrb>(*this, x, y, z);

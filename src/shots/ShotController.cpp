@@ -1,5 +1,6 @@
 #include "shots/ShotController.h"
 
+#include "scene/GameMaths.h"
 #include "scene/GameState.h"
 #include "scene/SceneList.h"
 
@@ -24,16 +25,16 @@ constexpr double kShotAngleOffset = -90.0; // a shot starts straight below the a
 // Polar angle of (x, y) in radians, by quadrant rather than with atan2.
 double orbAngle(double x, double y) {
     if (x > 0 && y > 0) {
-        return std::atan(y / x);
+        return GameMaths::atan(y / x);
     }
     if (x < 0 && y > 0) {
-        return std::atan(-x / y) + kHalfPi;
+        return GameMaths::atan(-x / y) + kHalfPi;
     }
     if (x < 0 && y < 0) {
-        return std::atan(y / x) + kPi;
+        return GameMaths::atan(y / x) + kPi;
     }
     if (x > 0 && y < 0) {
-        return std::atan(x / -y) + kThreeHalfPi;
+        return GameMaths::atan(x / -y) + kThreeHalfPi;
     }
     if (x == 0 && y > 0) {
         return kHalfPi;

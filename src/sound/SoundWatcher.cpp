@@ -1,6 +1,7 @@
 #include "sound/SoundWatcher.h"
 
 #include "enemies/GreenOrb.h"
+#include "scene/GameMaths.h"
 #include "scene/GameState.h"
 #include "scene/SceneList.h"
 
@@ -29,7 +30,7 @@ SoundWatcher::SoundWatcher(const SceneList& scene, const ShotController& shots,
 
 float SoundWatcher::panAt(float x, float y, float spinDegrees) {
     const double angle = static_cast<double>(spinDegrees) * kRadiansPerDegree;
-    const double screenX = x * std::cos(angle) - y * std::sin(angle);
+    const double screenX = x * GameMaths::cos(angle) - y * GameMaths::sin(angle);
     return static_cast<float>(std::clamp(screenX / kPanRadius, -1.0, 1.0));
 }
 

@@ -1,10 +1,9 @@
 #include "tunnel/Tunnel.h"
 
+#include "scene/GameMaths.h"
 #include "scene/RandomSource.h"
 #include "scene/SceneList.h"
 #include "scene/Wrapping.h"
-
-#include <cmath>
 
 namespace {
 constexpr float kRadius = 3.0f;
@@ -36,8 +35,8 @@ Tunnel::~Tunnel() {
 void Tunnel::initRings() {
     for (int k = 0; k < kRingPoints; ++k) {
         const float angle = k < kClosingPoint ? static_cast<float>(k) * kRingStep : 0.0f;
-        const float x = kRadius * std::cos(angle);
-        const float y = kRadius * std::sin(angle);
+        const float x = kRadius * GameMaths::cos(angle);
+        const float y = kRadius * GameMaths::sin(angle);
         previousRing_.x[k] = baseRing_.x[k] = x;
         previousRing_.y[k] = baseRing_.y[k] = y;
         previousRing_.z[k] = baseRing_.z[k] = kFirstRingZ;

@@ -16,9 +16,11 @@
 
 namespace {
 
-// Recorded from the game before its per-frame work was trimmed; update it only for a deliberate
-// change of what the game draws.
-constexpr std::uint64_t kBenchmarkGameDigest = 0x3693d7e9ef6d1cedull;
+// Recorded from the game before its per-frame work was trimmed, and again when the game took its
+// own correctly rounded sine, cosine and arc tangent (the orb spawned at frame 309 moved by one
+// unit in its last place, where glibc's sinf had rounded the wrong way); update it only for a
+// deliberate change of what the game draws.
+constexpr std::uint64_t kBenchmarkGameDigest = 0x81d68dbf34e71ac7ull;
 constexpr std::int32_t kFrames = 3600;
 
 // Every frame takes exactly as long as the pacer lets it sleep: pacing without waiting for real.
