@@ -4,34 +4,64 @@
 // arbitrary-precision value. The arguments are worked out as the game works them out: the tunnel's
 // ring, the orb's wedges, and every angle the random source can give a spawning orb with the hit
 // test's ratio for it.
+//
+// With --library it prints what the maths library it was built against gives instead, to show
+// where that library parts from the correctly rounded results.
 
 #include "scene/GameMaths.h"
 
-#include <bit>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
+bool useLibrary = false;
+
+double sine(double x) {
+    return useLibrary ? std::sin(x) : GameMaths::sin(x);
+}
+double cosine(double x) {
+    return useLibrary ? std::cos(x) : GameMaths::cos(x);
+}
+float sine(float x) {
+    return useLibrary ? std::sin(x) : GameMaths::sin(x);
+}
+float cosine(float x) {
+    return useLibrary ? std::cos(x) : GameMaths::cos(x);
+}
+double arcTangent(double x) {
+    return useLibrary ? std::atan(x) : GameMaths::atan(x);
+}
+
+// The bits by copying: the browser build's library has no std::bit_cast.
+template <typename Bits, typename Value> Bits bitsOf(Value value) {
+    static_assert(sizeof(Bits) == sizeof(Value));
+    Bits bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 void print(const char* function, double argument, double result) {
-    std::printf("%s %016" PRIx64 " %016" PRIx64 "\n", function,
-                std::bit_cast<std::uint64_t>(argument), std::bit_cast<std::uint64_t>(result));
+    std::printf("%s %016" PRIx64 " %016" PRIx64 "\n", function, bitsOf<std::uint64_t>(argument),
+                bitsOf<std::uint64_t>(result));
 }
 
 void print(const char* function, float argument, float result) {
-    std::printf("%s %08" PRIx32 " %08" PRIx32 "\n", function,
-                std::bit_cast<std::uint32_t>(argument), std::bit_cast<std::uint32_t>(result));
+    std::printf("%s %08" PRIx32 " %08" PRIx32 "\n", function, bitsOf<std::uint32_t>(argument),
+                bitsOf<std::uint32_t>(result));
 }
 
 void both(double x) {
-    print("sin", x, GameMaths::sin(x));
-    print("cos", x, GameMaths::cos(x));
+    print("sin", x, sine(x));
+    print("cos", x, cosine(x));
 }
 
 void both(float x) {
-    print("sinf", x, GameMaths::sin(x));
-    print("cosf", x, GameMaths::cos(x));
+    print("sinf", x, sine(x));
+    print("cosf", x, cosine(x));
 }
 
 // The tunnel's ring: 20 steps of 0.31415 radians.
@@ -63,18 +93,23 @@ void spawns() {
     for (int draw = 0; draw < 32768; ++draw) {
         const auto angle = static_cast<float>(static_cast<double>(draw) / 32768 * (2 * 3.1415));
         both(angle);
-        const double x = GameMaths::sin(angle) * 2.1f;
-        const double y = GameMaths::cos(angle) * 2.1f;
+        const double x = sine(angle) * 2.1f;
+        const double y = cosine(angle) * 2.1f;
         if (x != 0 && y != 0) {
             const double ratio = (x > 0) == (y > 0) ? y / x : -x / y;
-            print("atan", ratio, GameMaths::atan(ratio));
+            print("atan", ratio, arcTangent(ratio));
         }
     }
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    useLibrary = argc == 2 && std::strcmp(argv[1], "--library") == 0;
+    if (argc > 1 && !useLibrary) {
+        std::fputs("usage: spintunnel-maths-table [--library]\n", stderr);
+        return 2;
+    }
     tunnel();
     orb();
     spawns();

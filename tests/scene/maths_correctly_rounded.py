@@ -6,7 +6,8 @@ can meet in hex bits, and holds every result against the value worked out to 200
 rounded once to the result's own precision. Correct rounding is what makes the game's maths the same
 on every machine, whichever library would otherwise have answered.
 
-usage: maths_correctly_rounded.py TABLE_PROGRAM
+usage: maths_correctly_rounded.py TABLE_PROGRAM [ARGUMENT...]
+(a program under node or qemu: its runner first, then the program and its arguments)
 """
 import struct
 import subprocess
@@ -34,8 +35,9 @@ def rounded(function, argument, single):
 
 
 def main():
-    table = subprocess.run([sys.argv[1]], check=True, capture_output=True, text=True).stdout
+    table = subprocess.run(sys.argv[1:], check=True, capture_output=True, text=True).stdout
     counts = {}
+    missed = {}
     wrong = []
     for line in table.splitlines():
         name, argument, result = line.split()
@@ -44,12 +46,14 @@ def main():
         counts[name] = counts.get(name, 0) + 1
         want = rounded(function, from_hex(argument, single), single)
         if want != result:
+            missed[name] = missed.get(name, 0) + 1
             wrong.append(f"{name}(0x{argument}) gave 0x{result}, correctly rounded 0x{want}")
     print("checked " + ", ".join(f"{n} {name}" for name, n in sorted(counts.items())))
     for line in wrong[:20]:
         print("FAIL: " + line, file=sys.stderr)
     if wrong or not counts:
-        print(f"FAIL: {len(wrong)} results not correctly rounded", file=sys.stderr)
+        by_function = ", ".join(f"{n} {name}" for name, n in sorted(missed.items()))
+        print(f"FAIL: {len(wrong)} results not correctly rounded ({by_function})", file=sys.stderr)
         return 1
     print("ok: every result is correctly rounded")
     return 0
