@@ -66,6 +66,7 @@ class GameBuilder:
         self.events = []  # (frame, line without the frame)
         self.mouse_x = rng.randrange(WIDTH)
         self.mouse_y = rng.randrange(HEIGHT)
+        self.last_fire = 0
 
     def add(self, frame, text):
         # An episode may run past the end of the game; the player simply stops there.
@@ -75,6 +76,8 @@ class GameBuilder:
     def key(self, frame, code):
         assert code not in QUIT_KEYS
         self.add(frame, "key " + key_word(code))
+        if code == ord(" "):
+            self.last_fire = max(self.last_fire, frame)
 
     def special(self, frame, code):
         self.add(frame, "special " + SPECIAL_NAMES.get(code, str(code)))
@@ -83,6 +86,8 @@ class GameBuilder:
         name = BUTTON_NAMES.get(button, str(button))
         self.add(frame, "mouse %s %s %d %d" % (name, "down" if down else "up", x, y))
         self.mouse_x, self.mouse_y = x, y
+        if button == 0 and down:
+            self.last_fire = max(self.last_fire, frame)
 
     def motion(self, frame, x, y):
         self.add(frame, "motion %d %d" % (x, y))
@@ -265,6 +270,7 @@ EPISODES = (  # (weight, episode)
     (4, idle),
 )
 TOTAL_WEIGHT = sum(weight for weight, _ in EPISODES)
+FIRING_GAP = 1200  # frames
 
 
 def pick_episode(rng):
@@ -282,7 +288,10 @@ def make_game(seed, index, min_frames, max_frames):
     game = GameBuilder(rng, frames)
     t = rng.randint(1, 120)
     while t <= frames:
-        t = pick_episode(rng)(game, t) + rng.randint(1, 90)
+        # Nobody plays long without firing: after a quiet spell the player starts again.
+        quiet = t - game.last_fire > FIRING_GAP
+        episode = fire_steady if quiet else pick_episode(rng)
+        t = episode(game, t) + rng.randint(1, 90)
     header = [
         "# frames %d" % frames,
         "# random game %d of seed %d (tests/crosscheck/random_games.py)" % (index, seed),

@@ -60,6 +60,12 @@ def generate(generator, seed, out):
     return [os.path.join(out, name) for name in expected if name in names]
 
 
+def inputs(path):
+    """A game's input lines, without its comments."""
+    with open(path, "rb") as file:
+        return b"\n".join(line for line in file.read().split(b"\n") if not line.startswith(b"#"))
+
+
 class Kinds:
     """What a game's lines show a player did, as the game and its sound take each input."""
 
@@ -207,15 +213,11 @@ def main(generator, course, work):
     for a, b in zip(first, again):
         if not filecmp.cmp(a, b, shallow=False):
             fail("seed %d twice wrote two different %s" % (SEED, os.path.basename(a)))
+    # Other games, not only other comments: by seed, and within one seed.
     for a, b in zip(first, other):
-        if filecmp.cmp(a, b, shallow=False):
+        if inputs(a) == inputs(b):
             fail("seeds %d and %d wrote the same %s" % (SEED, OTHER_SEED, os.path.basename(a)))
-    # Games of one seed differ from each other too.
-    texts = set()
-    for path in first:
-        with open(path, "rb") as file:
-            texts.add(file.read().split(b"\n", 2)[-1])
-    if len(texts) != len(first):
+    if len({inputs(path) for path in first}) != len(first):
         fail("seed %d wrote the same game twice" % SEED)
 
     kinds = Kinds()
