@@ -111,7 +111,8 @@ def fire_steady(game, t):
     while t < end:
         if by_button:
             game.button(t, 0, True, game.mouse_x, game.mouse_y)
-            game.button(t + rng.randint(1, min(4, period - 1)), 0, False, game.mouse_x, game.mouse_y)
+            up = t + rng.randint(1, min(4, period - 1))
+            game.button(up, 0, False, game.mouse_x, game.mouse_y)
         else:
             game.key(t, ord(" "))
         t += period

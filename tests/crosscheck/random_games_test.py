@@ -174,7 +174,7 @@ def check_game(path, seed, kinds):
         if form in ("mouse", "motion"):
             x, y = int(words[-2]), int(words[-1])
             if not (0 <= x < WIDTH and 0 <= y < HEIGHT):
-                fail("%s:%d: %d %d is outside the %dx%d window" % (name, number, x, y, WIDTH, HEIGHT))
+                fail("%s:%d: %d %d is outside the window" % (name, number, x, y))
         kinds.take(form, words)
     if events == 0:
         fail("%s: no input at all" % name)
