@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINTUNNEL_WERROR=ON
 # The fuzz targets have a folder of their own, configured for clang++ with libFuzzer.
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := input_script game_options
+FUZZ_TARGETS := input_script game_options game
 
 # The browser build has a folder of its own, configured for em++.
 WEB_BUILD_DIR ?= build-web
