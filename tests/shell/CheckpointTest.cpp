@@ -191,6 +191,7 @@ const std::string kSteadyPlay = "5 key z\n"
                                 "40 key space\n"
                                 "41 motion 200 0\n"
                                 "300 key x\n"
+                                "601 key c\n"
                                 "650 key space\n"
                                 "700 key t\n"
                                 "1000 key z\n"
@@ -212,6 +213,7 @@ TEST_F(CourseTest, ARecordingMarksEvery600thFrameAfterItsInputs) {
         "41 motion 200 0",
         "300 key x",
         formatCheckpoint(played.reached[0]),
+        "601 key c", // after the checkpoint before it, and not in its state
         "650 key space",
         "700 key t",
         "1000 key z",
