@@ -35,10 +35,11 @@ run_capture old --frames "$FRAMES" --input "$OLD" --record "$WORK/recorded.txt" 
     --shot "$FRAMES:$WORK/old.png"
 check "an old recording plays: status 0" exited_with 0
 check "an old recording: nothing said" said_nothing old
-check "--record writes a checkpoint every 600 frames" [ "$(check_frames "$WORK/recorded.txt")" = "600 1200 " ]
+check "--record writes a checkpoint every 600 frames" \
+    [ "$(check_frames "$WORK/recorded.txt")" = "600 1200 " ]
 check "and every checkpoint is FRAME check and 8 hex digits" \
-    awk '$2 == "check" && !(NF == 3 && length($3) == 8 && $3 !~ /[^0-9a-f]/) { bad = 1 } END { exit bad }' \
-    "$WORK/recorded.txt"
+    awk '$2 == "check" && !(NF == 3 && length($3) == 8 && $3 !~ /[^0-9a-f]/) { bad = 1 }
+        END { exit bad }' "$WORK/recorded.txt"
 check "--record writes the events played, as they were" \
     cmp <(events_of "$OLD") <(events_of "$WORK/recorded.txt")
 
@@ -93,6 +94,7 @@ RUN_STATUS=0
 timeout --kill-after=5 "$RUN_DEADLINE" "$GAME" --replay "$WORK/moved.txt" \
     >"$WORK/game_moved.out" 2>"$WORK/game_moved.err" || RUN_STATUS=$?
 check "a moved input: the game plays on to the quit key" exited_with 42
-check "a moved input: the game says so once, in one line" said_exactly game_moved "spintunnel: $LEFT"
+check "a moved input: the game says so once, in one line" \
+    said_exactly game_moved "spintunnel: $LEFT"
 
 finish
