@@ -101,6 +101,9 @@ int runGame(int argc, char** argv) {
     registerCallbacks(step);
     startSound(options, step);
     step.setReplay(options.replayPath.empty() ? nullptr : &replay);
+    step.setLeftCourse([](std::int32_t frame) {
+        std::fprintf(stderr, "spintunnel: %s\n", GameStep::leftCourseMessage(frame).c_str());
+    });
     if (options.framesPerSecond > 0) {
         FramePacer& pacer = framePacer.emplace(options.framesPerSecond, clock);
         setFrameWait([&pacer] { pacer.waitForFrame(); });

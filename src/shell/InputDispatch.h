@@ -19,6 +19,7 @@ public:
     // Every input is recorded there first; null records nothing. The recorder must outlive the
     // dispatch or be taken away first.
     void setRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+    InputRecorder* recorder() const { return recorder_; }
     // Hears every input after the game has handled it; null: none. It must outlive the dispatch or
     // be taken away first.
     void setWatcher(GameWatcher* watcher) { watcher_ = watcher; }

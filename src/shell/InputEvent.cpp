@@ -110,8 +110,22 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     return words;
 }
 
+// Exactly eight hex digits, as written: a shorter or longer one is a damaged line, not a digest.
+std::optional<std::uint32_t> digestOf(std::string_view word) {
+    if (word.size() != 8) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    const char* end = word.data() + word.size();
+    const auto [rest, error] = std::from_chars(word.data(), end, value, 16);
+    if (error != std::errc() || rest != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 ParsedInputLine failure(std::string message) {
-    return {std::nullopt, std::move(message)};
+    return {std::nullopt, std::move(message), std::nullopt};
 }
 
 } // namespace
@@ -131,6 +145,12 @@ std::string formatInputEvent(const InputEvent& event) {
         return line + " motion " + std::to_string(event.x) + " " + std::to_string(event.y);
     }
     return line;
+}
+
+std::string formatCheckpoint(const Checkpoint& checkpoint) {
+    std::array<char, 9> hex{};
+    std::snprintf(hex.data(), hex.size(), "%08x", static_cast<unsigned>(checkpoint.digest));
+    return std::to_string(checkpoint.frame) + " check " + hex.data();
 }
 
 ParsedInputLine parseInputLine(std::string_view line) {
@@ -199,8 +219,15 @@ ParsedInputLine parseInputLine(std::string_view line) {
         event.kind = InputEvent::Kind::Motion;
         event.x = *x;
         event.y = *y;
+    } else if (kind == "check") {
+        const std::optional<std::uint32_t> digest =
+            argumentCount == 1 ? digestOf(words[2]) : std::nullopt;
+        if (!digest) {
+            return failure("check takes the game's digest, 8 hex digits");
+        }
+        return {std::nullopt, {}, Checkpoint{*frame, *digest}};
     } else {
         return failure("unknown event '" + printableExcerpt(kind) + "'");
     }
-    return {event, {}};
+    return {event, {}, std::nullopt};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/Checkpoint.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +13,8 @@
 //   FRAME special left|right|up|down|N
 //   FRAME mouse left|middle|right|N down|up X Y
 //   FRAME motion X Y
+// A recording also marks, every Checkpoint::kInterval frames, the game's state after that frame:
+//   FRAME check DIGEST         DIGEST is 8 hex digits (Checkpoint)
 struct InputEvent {
     enum class Kind { Key, Special, Mouse, Motion };
 
@@ -38,10 +42,12 @@ struct InputEvent {
 };
 
 std::string formatInputEvent(const InputEvent& event);
+std::string formatCheckpoint(const Checkpoint& checkpoint);
 
 struct ParsedInputLine {
-    std::optional<InputEvent> event; // empty for a blank or comment line, or on error
-    std::string error;               // non-empty when the line is malformed
+    std::optional<InputEvent> event;      // empty for a blank, comment or check line, or on error
+    std::string error;                    // non-empty when the line is malformed
+    std::optional<Checkpoint> checkpoint; // a check line's
 };
 
 ParsedInputLine parseInputLine(std::string_view line);

@@ -49,15 +49,24 @@ bool InputRecorder::open(const std::string& path, std::string& error) {
 }
 
 void InputRecorder::record(const InputEvent& event) {
-    if (file_ == nullptr) {
-        return;
+    if (file_ != nullptr) {
+        write(event.frame, formatInputEvent(event));
     }
+}
+
+void InputRecorder::record(const Checkpoint& checkpoint) {
+    if (file_ != nullptr) {
+        write(checkpoint.frame, formatCheckpoint(checkpoint));
+    }
+}
+
+void InputRecorder::write(std::int32_t frame, const std::string& line) {
     errno = 0;
-    if (writeLine(file_, formatInputEvent(event))) {
+    if (writeLine(file_, line)) {
         wholeBytes_ = std::ftell(file_);
         return;
     }
-    std::fprintf(stderr, "spintunnel: recording stopped at frame %d: %s (%s)\n", event.frame,
+    std::fprintf(stderr, "spintunnel: recording stopped at frame %d: %s (%s)\n", frame,
                  reasonFor(errno), path_.c_str());
     // Part of the line may have gone out; a replay would stop at it as at a damaged file, so the
     // file goes back to its last whole line, which replays as far as it goes.

@@ -52,6 +52,7 @@ bool InputScript::parse(std::string_view text, const std::string& name, std::str
         return false;
     }
     std::vector<InputEvent> events;
+    std::vector<Checkpoint> checkpoints;
     std::size_t at = 0;
     // Lines as getline reads them: a last line needs no newline, and a final newline starts none.
     for (int number = 1; at < text.size(); ++number) {
@@ -64,13 +65,20 @@ bool InputScript::parse(std::string_view text, const std::string& name, std::str
         if (parsed.event) {
             events.push_back(*parsed.event);
         }
+        if (parsed.checkpoint) {
+            checkpoints.push_back(*parsed.checkpoint);
+        }
         at = end + 1;
     }
     // Recordings are already in order; hand-written scripts need not be.
     std::stable_sort(events.begin(), events.end(),
                      [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+    std::stable_sort(checkpoints.begin(), checkpoints.end(),
+                     [](const Checkpoint& a, const Checkpoint& b) { return a.frame < b.frame; });
     events_ = std::move(events);
     next_ = 0;
+    checkpoints_ = std::move(checkpoints);
+    nextCheckpoint_ = 0;
     return true;
 }
 
@@ -81,4 +89,14 @@ void InputScript::applyBefore(std::int32_t frame,
         const InputEvent& event = events_[next_++];
         handle(event);
     }
+}
+
+const Checkpoint* InputScript::checkpointAt(std::int32_t frame) {
+    while (nextCheckpoint_ < checkpoints_.size() && checkpoints_[nextCheckpoint_].frame < frame) {
+        ++nextCheckpoint_;
+    }
+    if (nextCheckpoint_ < checkpoints_.size() && checkpoints_[nextCheckpoint_].frame == frame) {
+        return &checkpoints_[nextCheckpoint_++];
+    }
+    return nullptr;
 }

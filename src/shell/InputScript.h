@@ -9,7 +9,7 @@
 #include <vector>
 
 // A scripted game: input events read from a file, handed to the game's own input road just before
-// the frames they are stamped with.
+// the frames they are stamped with, and the checkpoints a recording marks its course with.
 class InputScript {
 public:
     // A recording of hours of play is a few megabytes. The text, and the events read from it, are
@@ -29,10 +29,17 @@ public:
     void applyBefore(std::int32_t frame, const std::function<void(const InputEvent&)>& handle);
 
     const std::vector<InputEvent>& events() const { return events_; }
+    // The recording's checkpoints, kept apart from its events: ordered by frame.
+    const std::vector<Checkpoint>& checkpoints() const { return checkpoints_; }
+    // The checkpoint marked for frame, if any. Call once per frame, in order, as applyBefore; a
+    // frame passed over passes over its checkpoint.
+    const Checkpoint* checkpointAt(std::int32_t frame);
     // True once every event has been handed on.
     bool finished() const { return next_ >= events_.size(); }
 
 private:
     std::vector<InputEvent> events_; // ordered by frame, file order within a frame
     std::size_t next_ = 0;
+    std::vector<Checkpoint> checkpoints_;
+    std::size_t nextCheckpoint_ = 0;
 };

@@ -17,6 +17,10 @@ EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelReplaying() {
 EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelReplayLastFrame() {
     return webReplay().lastFrame();
 }
+// The frame of the first checkpoint the replay missed; 0 while it keeps its course.
+EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelReplayLeftCourseAt() {
+    return webReplay().leftCourseAt();
+}
 EMSCRIPTEN_KEEPALIVE std::int32_t spintunnelReplayPaused() {
     return webReplay().paused() ? 1 : 0;
 }

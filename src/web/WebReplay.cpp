@@ -4,7 +4,9 @@
 #include "shell/GameStep.h"
 #include "shell/InputEvent.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -25,6 +27,10 @@ bool WebReplay::startRecording(const std::string& path, std::string& error) {
 void WebReplay::attach(GameStep& step) {
     step.setRecorder(&recorder_);
     step.setReplay(&script_);
+    step.setLeftCourse([this](std::int32_t frame) {
+        leftCourseAt_ = frame;
+        std::fprintf(stderr, "spintunnel: %s\n", GameStep::leftCourseMessage(frame).c_str());
+    });
 }
 
 bool WebReplay::load(const std::string& path, std::string& error) {
@@ -40,6 +46,11 @@ bool WebReplay::load(const std::string& path, std::string& error) {
         }
     }
     lastFrame_ = script_.events().empty() ? 0 : script_.events().back().frame;
+    // A recording goes on past its last input to its last checkpoint, and so does its replay: the
+    // player's input held back until then keeps the course that checkpoint checks.
+    if (!script_.checkpoints().empty()) {
+        lastFrame_ = std::max(lastFrame_, script_.checkpoints().back().frame);
+    }
     return true;
 }
 

@@ -44,9 +44,12 @@ public:
     // quit, which is the caller's to carry out.
     void animationFrame(int normalSteps, GameStep& step);
 
-    // True from the start of a replay until the frame of its last event has been drawn.
+    // True from the start of a replay until the frame of its last event, or of its last
+    // checkpoint if later, has been drawn.
     bool replaying() const;
     std::int32_t lastFrame() const { return lastFrame_; }
+    // The frame of the first checkpoint the replay missed (GameStep); 0 while it keeps its course.
+    std::int32_t leftCourseAt() const { return leftCourseAt_; }
 
     void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
@@ -77,6 +80,7 @@ private:
     InputRecorder recorder_;
     InputScript script_;
     std::int32_t lastFrame_ = 0;
+    std::int32_t leftCourseAt_ = 0;
     bool paused_ = false;
     int speed_ = 1;
     std::int32_t jumpTarget_ = 0; // 0 while not jumping

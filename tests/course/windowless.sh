@@ -62,6 +62,45 @@ check "every frame from the changed input on has another digest" \
     awk 'NR == FNR { d[$1] = $2; next } $1 >= 100 && d[$1] == $2 { bad = 1 } END { exit bad }' \
     "$work/a.txt" "$work/c.txt"
 
+# Checkpoints, made here from the course's own digests (each a 64-bit digest whose two halves,
+# XORed, are the checkpoint's 8 hex digits): a recording on its course is told nothing and writes
+# the same digests as without them; one input moved by a frame is told in one line, naming the
+# first checkpoint after it, and the files written are what the moved recording writes without them.
+steady=$source_dir/tests/capture/inputs/steady_minute.txt
+play --frames 1300 --input "$steady" --digests "$work/steady.txt" \
+    --sound-events "$work/steady.events"
+fold() { printf '%08x' $((0x${1:0:8} ^ 0x${1:8:8})); }
+{
+    cat "$steady"
+    for frame in 600 1200; do
+        echo "$frame check $(fold "$(awk -v f=$frame '$1 == f { print $2 }' "$work/steady.txt")")"
+    done
+} >"$work/checked.txt"
+status=0
+play --frames 1300 --input "$work/checked.txt" --digests "$work/checked.digests" \
+    --sound-events "$work/checked.events" 2>"$work/checked.err" || status=$?
+check "a recording on its course: status 0, nothing said" \
+    bash -c "[ $status -eq 0 ] && [ ! -s '$work/checked.err' ]"
+check "a recording on its course: the same digests and sounds as without its checkpoints" \
+    bash -c "cmp '$work/steady.txt' '$work/checked.digests' &&
+        cmp '$work/steady.events' '$work/checked.events'"
+moved_from=$(awk '$1 > 600 && $2 == "key" && ($3 == "z" || $3 == "x") { print $1; exit }' \
+    "$steady")
+awk -v from="$moved_from" '$1 == from && $2 == "key" && !done { $1 = from + 1; done = 1 } 1' \
+    "$work/checked.txt" >"$work/moved.txt"
+grep -v ' check ' "$work/moved.txt" >"$work/moved_old.txt"
+status=0
+play --frames 1300 --input "$work/moved.txt" --digests "$work/moved.digests" \
+    --sound-events "$work/moved.events" 2>"$work/moved.err" || status=$?
+play --frames 1300 --input "$work/moved_old.txt" --digests "$work/moved_old.digests" \
+    --sound-events "$work/moved_old.events"
+check "a moved input: status 0, and one line names the first checkpoint after it" \
+    bash -c "[ $status -eq 0 ] && [ \"\$(cat '$work/moved.err')\" = 'spintunnel-course: the replay left its \
+recorded course at frame 1200 (recorded by another build?)' ]"
+check "a moved input: the files written are what the recording without checkpoints writes" \
+    bash -c "cmp '$work/moved.digests' '$work/moved_old.digests' &&
+        cmp '$work/moved.events' '$work/moved_old.events'"
+
 # A file that cannot be written whole (here, past a size limit the run is held to) is one line with
 # the file and the reason and a failure status, never a short file.
 status=0

@@ -1,7 +1,7 @@
 // libFuzzer target: any text as an input file, as from a file or a shared link. Whatever the text,
 // reading it must not crash, leak or run into undefined behaviour; a refusal is one printable line;
-// every event read writes back as a line that reads as the same event; and the game, handed every
-// event, plays on as it does for a player's own input.
+// every event and checkpoint read writes back as a line that reads the same; and the game, handed
+// every event, plays on as it does for a player's own input.
 
 #include "FuzzChecks.h"
 #include "RecordingGl.h"
@@ -35,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ParsedInputLine again = parseInputLine(line);
         require(again.error.empty() && again.event && *again.event == event,
                 "every event read writes back as a line that reads as the same event");
+    }
+    for (const Checkpoint& checkpoint : script.checkpoints()) {
+        const ParsedInputLine again = parseInputLine(formatCheckpoint(checkpoint));
+        require(again.error.empty() && !again.event && again.checkpoint &&
+                    *again.checkpoint == checkpoint,
+                "every checkpoint read writes back as a line that reads as the same checkpoint");
     }
 
     // Played as a door plays a recording, through the one step: three frames with the events

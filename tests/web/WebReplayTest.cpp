@@ -1,6 +1,7 @@
 #include "web/WebReplay.h"
 
 #include "GameFixture.h"
+#include "RecordingGl.h"
 #include "scene/GameState.h"
 #include "shell/Game.h"
 #include "shell/GameStep.h"
@@ -210,6 +211,75 @@ TEST_F(WebReplayTest, TheReplayRecordsWhatItPlays) {
         const std::string recorded{std::istreambuf_iterator<char>(in),
                                    std::istreambuf_iterator<char>()};
         EXPECT_EQ(recorded, std::string(kHeader) + c.recorded) << c.replayed;
+    }
+}
+
+// How a viewer watches: at the ordinary pace, at the fastest speed, or by a jump.
+enum class Way { Ordinary, Fastest, Jump };
+
+struct Watched {
+    std::string recording;
+    std::int32_t lastFrame;
+    std::int32_t leftCourseAt;
+};
+
+// A fresh game watching text until frame `until`, its replay recording what it plays.
+Watched watch(const fs::path& folder, const std::string& text, Way way, std::int32_t until) {
+    resetGameState();
+    gltest::setMode(gltest::Mode::Off);
+    Game game;
+    GameStep step(game);
+    WebReplay replay;
+    std::string error;
+    EXPECT_TRUE(replay.startRecording((folder / "watched.txt").string(), error)) << error;
+    replay.attach(step);
+    std::ofstream(folder / "watching.txt") << text;
+    EXPECT_TRUE(replay.load((folder / "watching.txt").string(), error)) << error;
+    replay.setSpeed(way == Way::Fastest ? WebReplay::kMaxSpeed : 1);
+    if (way == Way::Jump) {
+        replay.jumpTo(until);
+    }
+    for (int frames = 0; frameCount < until && frames < 2 * until; ++frames) {
+        replay.animationFrame(1, step);
+    }
+    EXPECT_EQ(frameCount, until);
+    std::ifstream in(folder / "watched.txt");
+    return {{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()},
+            replay.lastFrame(),
+            replay.leftCourseAt()};
+}
+
+// The page's recording carries the step's checkpoints, and its replay runs on to the last of them
+// though its last input comes earlier. Whichever way it is watched, every checkpoint is passed and
+// checked: a kept course is told nothing, and an input moved by a frame is told at the first
+// checkpoint after it.
+TEST_F(WebReplayTest, EveryWayOfWatchingChecksEveryCheckpoint) {
+    const std::string recorded =
+        watch(folder_, "5 key z\n700 key x\n900 key space\n", Way::Ordinary, 1250).recording;
+    ASSERT_NE(recorded.find("\n900 key space\n1200 check "), std::string::npos) << recorded;
+    ASSERT_NE(recorded.find("\n5 key z\n600 check "), std::string::npos) << recorded;
+    std::string moved = recorded;
+    moved.replace(moved.find("\n700 key x\n"), 11, "\n701 key x\n");
+
+    struct Case {
+        const char* what;
+        const std::string& text;
+        Way way;
+        std::int32_t told;
+    };
+    const std::array<Case, 6> cases{{
+        {"kept, ordinary", recorded, Way::Ordinary, 0},
+        {"kept, fastest", recorded, Way::Fastest, 0},
+        {"kept, jumped", recorded, Way::Jump, 0},
+        {"moved, ordinary", moved, Way::Ordinary, 1200},
+        {"moved, fastest", moved, Way::Fastest, 1200},
+        {"moved, jumped", moved, Way::Jump, 1200},
+    }};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Watched watched = watch(folder_, c.text, c.way, 1200);
+        EXPECT_EQ(watched.lastFrame, 1200);
+        EXPECT_EQ(watched.leftCourseAt, c.told);
     }
 }
 

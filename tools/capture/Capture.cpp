@@ -19,6 +19,7 @@
 #include "scene/GameState.h"
 #include "shell/Game.h"
 #include "shell/GameStep.h"
+#include "shell/InputRecorder.h"
 #include "shell/InputScript.h"
 #include "shell/OptionReader.h"
 #include "sound/GameSound.h"
@@ -51,6 +52,8 @@
 namespace {
 
 constexpr int kGlErrorStatus = 3;
+// --strict: the replay missed one of its checkpoints.
+constexpr int kLeftCourseStatus = 3;
 constexpr auto kWindowWait = std::chrono::seconds(10);
 
 struct Options {
@@ -67,6 +70,8 @@ struct Options {
     bool printState = false;     // the game's frame count and spin angle after the last frame
     std::string audioPath;       // the soundtrack of the frames drawn, as a WAV file
     std::string soundEventsPath; // every effect the game asked for, one line each
+    std::string recordPath;      // the input played, with the checkpoints of this run
+    bool strict = false;         // a missed checkpoint ends the run
     bool help = false;
 };
 
@@ -90,6 +95,10 @@ const char* const kUsage =
     "  --state                    print the frame count and spin angle after the last frame\n"
     "  --audio PATH.wav           write the game's sound, 800 samples a frame, as a WAV file\n"
     "  --sound-events PATH        write every sound the game asked for, one line each\n"
+    "  --record PATH              write the input played, with this run's checkpoints, as a\n"
+    "                             recording\n"
+    "  --strict                   a replay that misses one of its recording's checkpoints ends\n"
+    "                             there, with status 3 (without it, the run is told and goes on)\n"
     "  --help                     show this and exit\n";
 
 void fail(const std::string& message) {
@@ -169,6 +178,10 @@ void takeOption(OptionReader& reader, Options& options) {
         options.audioPath = value;
     } else if (reader.option("--sound-events", "a file", value)) {
         options.soundEventsPath = value;
+    } else if (reader.option("--record", "a file", value)) {
+        options.recordPath = value;
+    } else if (reader.flag("--strict")) {
+        options.strict = true;
     } else {
         reader.unknown("(spintunnel-capture --help lists the options)");
     }
@@ -354,9 +367,19 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Opened before the window, so a recording that cannot be written costs no window; its
+    // header is then all it holds.
+    InputRecorder recorder;
+    if (!options.recordPath.empty() && !recorder.open(options.recordPath, error)) {
+        fail(error);
+        return Game::kUsageStatus;
+    }
+
     static Game game;
     GameStep step(game);
     step.setReplay(&script);
+    step.setRecorder(&recorder);
+    step.setLeftCourse([](std::int32_t frame) { fail(GameStep::leftCourseMessage(frame)); });
     int glutArgc = 1;
     char title[] = "spintunnel";
     char* glutArgv[] = {title, nullptr};
@@ -401,6 +424,7 @@ int main(int argc, char** argv) {
     long glErrors = 0;
     std::uint64_t overrunsBeforeStats = 0;
     bool quit = false;
+    bool leftCourse = false;
     for (std::int32_t frame = 1; frame <= options.frames; ++frame) {
         double lateMs = 0;
         bool restarted = false;
@@ -460,6 +484,11 @@ int main(int argc, char** argv) {
             glErrors += countGlErrors(frame, glErrors);
         }
         glutMainLoopEvent(); // keep the window's event queue drained
+        if (options.strict && step.leftCourseAt() != 0) {
+            // As at the quit key: the files asked for are written for the frames drawn.
+            leftCourse = true;
+            break;
+        }
     }
     if (options.stats && !frameMilliseconds.empty()) {
         printStats(frameMilliseconds, startMilliseconds);
@@ -492,6 +521,9 @@ int main(int argc, char** argv) {
     if (glErrors > 0) {
         fail(std::to_string(glErrors) + " GL errors");
         return kGlErrorStatus;
+    }
+    if (leftCourse) {
+        return kLeftCourseStatus;
     }
     return quit ? Game::kQuitStatus : 0;
 }

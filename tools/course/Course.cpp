@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
     Game game;
     GameStep step(game);
     step.setReplay(&script);
+    step.setLeftCourse([](std::int32_t frame) { fail(GameStep::leftCourseMessage(frame)); });
     std::optional<SoundLog> sound;
     if (!options.soundEventsPath.empty()) {
         step.setWatcher(&sound.emplace(game));

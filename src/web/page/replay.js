@@ -154,6 +154,12 @@ function recordingFileName() {
   );
 }
 
+// What the page says when the game, replaying a recording, misses one of its checkpoints: the
+// words every door uses.
+function leftCourseWords(frame) {
+  return 'The replay left its recorded course at frame ' + frame + ' (recorded by another build?)';
+}
+
 // The speeds the game steps a replay at: 1 and its doublings up to the game's fastest.
 function replaySpeeds(fastest) {
   const speeds = [];
@@ -276,10 +282,17 @@ export function setUpReplay({ canvas, spintunnel, setStatus, game }) {
     }
   }
 
+  // The frame of the first checkpoint the replay missed; 0 while it keeps its course.
+  function leftCourseAt() {
+    return started ? game()._spintunnelReplayLeftCourseAt() : 0;
+  }
+
   function showReplay() {
     const watching = replaying();
     element('watch').hidden = !watching;
     if (!watching) return;
+    const left = leftCourseAt();
+    element('replay-course').textContent = left > 0 ? leftCourseWords(left) : '';
     const frame = spintunnel.frameCount();
     const last = game()._spintunnelReplayLastFrame();
     const target = game()._spintunnelJumpTarget();
@@ -306,7 +319,13 @@ export function setUpReplay({ canvas, spintunnel, setStatus, game }) {
       setStatus('Watching a replay');
     }
     if (wasReplaying && !watching && spintunnel.state === 'playing') {
-      setStatus('The replay ended at frame ' + spintunnel.frameCount() + ': the game is yours');
+      const left = leftCourseAt();
+      setStatus(
+        'The replay ended at frame ' +
+          spintunnel.frameCount() +
+          ': the game is yours' +
+          (left > 0 ? '. ' + leftCourseWords(left) : ''),
+      );
       canvas.focus();
     }
     wasReplaying = watching;
@@ -325,6 +344,7 @@ export function setUpReplay({ canvas, spintunnel, setStatus, game }) {
       paused: () => game()._spintunnelReplayPaused() === 1,
       speed: () => game()._spintunnelReplaySpeed(),
       jumpTarget: () => game()._spintunnelJumpTarget(),
+      leftCourseAt,
       setPaused,
       setSpeed,
       jumpTo,
