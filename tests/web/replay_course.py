@@ -74,14 +74,11 @@ def test(site):
         # An old link plays as before: its recording gains the native game's checkpoints.
         old_picture, old_frames, old_angle = b.stopped_link_frame(driver, old_link, STOP)
         recorded = b.game(driver, "recording()")
-        # Not compared with the native game's: the page's sine and cosine (Emscripten's libc) give
-        # another last bit than glibc's for some of the angles an orb is spawned at, so the two
-        # games' states part by a bit now and then (README, "The input files").
+        # The page's game is the native game to the last bit, so its checkpoints are the same.
         marks = checkpoints_in(recorded)
-        hex_digits = set("0123456789abcdef")
-        b.check(sorted(marks) == [600, 1200] and all(
-            len(digest) == 8 and set(digest) <= hex_digits for digest in marks.values()),
-            f"the page's recording has the checkpoints {marks}")
+        native = native_checkpoints(STEADY, STOP, folder)
+        b.check(sorted(marks) == [600, 1200] and marks == native,
+                f"the page's recording has the checkpoints {marks}, the native game {native}")
         b.check(events_in(recorded) == [line for line in events_in(old)
                                         if int(line.split()[0]) <= STOP],
                 "the page's recording of an old link holds other events than it played")
