@@ -19,6 +19,7 @@ namespace {
 
 int bufferDataCalls = 0;
 int bufferDataToRefuse = -1; // which call, counting from 0; -1 refuses none
+bool refuseSources = false;
 
 } // namespace
 
@@ -31,6 +32,15 @@ extern "C" void alBufferData(ALuint buffer, ALenum format, const ALvoid* data, A
     static const auto library = reinterpret_cast<BufferData>(dlsym(RTLD_NEXT, "alBufferData"));
     const bool refuse = bufferDataCalls++ == bufferDataToRefuse;
     library(buffer, format, data, refuse ? 1 : size, frequency);
+}
+
+// The same for alGenSources: a refused call asks the library for a negative number of sources,
+// which it refuses and logs. (A device's own limit cannot stand in: newer openal-soft makes sources
+// as they are asked for, whatever its configuration says.)
+extern "C" void alGenSources(ALsizei count, ALuint* sources) {
+    using GenSources = void (*)(ALsizei, ALuint*);
+    static const auto library = reinterpret_cast<GenSources>(dlsym(RTLD_NEXT, "alGenSources"));
+    library(refuseSources ? -1 : count, sources);
 }
 
 namespace {
@@ -49,10 +59,10 @@ bool leftBehind(const std::string& line) {
 
 struct Opening {
     const char* name;
-    const char* config;     // lines of openal-soft's [general] section
     int bufferDataToRefuse; // -1: none
-    const char* said;       // what the player says, as an extended regular expression
-    bool refused;           // by the library itself, which logs it
+    bool refuseSources;
+    const char* said; // what the player says, as an extended regular expression
+    bool refused;     // by the library itself, which logs it
 };
 
 void PrintTo(const Opening& opening, std::ostream* out) {
@@ -75,7 +85,7 @@ TEST_P(OpenAlPlayerSetUp, SaysWhatFailedAndLeavesNothingBehind) {
         std::string pattern = (fs::temp_directory_path() / "spintunnel-openal.XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder = pattern;
-        std::ofstream(folder + "/alsoft.conf") << "[general]\n" << opening.config << "\n";
+        std::ofstream(folder + "/alsoft.conf") << "[general]\n";
         ::setenv(kFolder, folder.c_str(), 1);
         ::setenv("ALSOFT_CONF", (folder + "/alsoft.conf").c_str(), 1);
         ::setenv("ALSOFT_LOGFILE", (folder + "/openal.log").c_str(), 1);
@@ -86,6 +96,7 @@ TEST_P(OpenAlPlayerSetUp, SaysWhatFailedAndLeavesNothingBehind) {
     EXPECT_EXIT(
         {
             bufferDataToRefuse = opening.bufferDataToRefuse;
+            refuseSources = opening.refuseSources;
             std::string error;
             std::unique_ptr<OpenAlPlayer> player = OpenAlPlayer::openDefault(error);
             std::fprintf(stderr, "%s\n", player ? "opened" : error.c_str());
@@ -106,8 +117,12 @@ TEST_P(OpenAlPlayerSetUp, SaysWhatFailedAndLeavesNothingBehind) {
         EXPECT_FALSE(leftBehind(line)) << line;
         all << line << '\n';
     }
+    // openal-soft 1.22 (Debian 12) logs a refusal from alSetError, 1.24 (Debian 13) as "Error
+    // generated".
     if (opening.refused) {
-        EXPECT_NE(all.str().find("alSetError"), std::string::npos) << all.str();
+        EXPECT_TRUE(all.str().find("alSetError") != std::string::npos ||
+                    all.str().find("Error generated") != std::string::npos)
+            << all.str();
     }
     fs::remove_all(folder);
 }
@@ -115,14 +130,14 @@ TEST_P(OpenAlPlayerSetUp, SaysWhatFailedAndLeavesNothingBehind) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, OpenAlPlayerSetUp,
     ::testing::Values(
-        Opening{"AllGoesWell", "", -1, "^opened\n$", false},
-        // A device with room for 4 sources refuses the mixer's 8 voices.
+        Opening{"AllGoesWell", -1, false, "^opened\n$", false},
+        // The mixer's 8 voices refused, after every effect's samples went in.
         Opening{
-            "FourSources", "sources = 4", -1,
-            "^the sound device has no room for 8 voices \\(alGenSources: AL_OUT_OF_MEMORY\\)\n$",
+            "SourcesRefused", -1, true,
+            "^the sound device has no room for 8 voices \\(alGenSources: AL_INVALID_VALUE\\)\n$",
             true},
         // The burst's samples refused, after the shot's went in and with the voices still to make.
-        Opening{"BurstRefused", "", 1,
+        Opening{"BurstRefused", 1, false,
                 "^the sound device would not take the burst effect's samples \\(alBufferData: "
                 "AL_INVALID_VALUE\\)\n$",
                 true}),
