@@ -62,6 +62,20 @@ check "every frame from the changed input on has another digest" \
     awk 'NR == FNR { d[$1] = $2; next } $1 >= 100 && d[$1] == $2 { bad = 1 } END { exit bad }' \
     "$work/a.txt" "$work/c.txt"
 
+# Every Kth frame's digest and the last one's, exactly as the full list has them: 400 frames by 7
+# are frames 7 to 399 and 400; by 1, all.
+for every in 7 1; do
+    play --frames 400 --input "$busy" --digests "$work/every$every.txt" --digest-every "$every"
+    check "--digest-every $every: the frames it divides and the last, as in the full list" \
+        cmp "$work/every$every.txt" <(awk -v k="$every" '$1 % k == 0 || $1 == 400' "$work/a.txt")
+done
+status=0
+play --frames 1000 --input "$source_dir/tests/capture/inputs/recorded_quit.txt" \
+    --digests "$work/q7.txt" --digest-every 7 || status=$?
+check "--digest-every 7 with the quit key: the last frame before it ends the list" \
+    bash -c "[ $status -eq 42 ] && [ \"\$(tail -n 1 '$work/q7.txt' | cut -d' ' -f1)\" = \
+        \$(awk '\$3 == \"q\" { print \$1 - 1 }' '$source_dir/tests/capture/inputs/recorded_quit.txt') ]"
+
 # A file that cannot be written whole (here, past a size limit the run is held to) is one line with
 # the file and the reason and a failure status, never a short file.
 status=0
