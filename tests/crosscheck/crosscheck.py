@@ -209,8 +209,8 @@ def play(player, recording, out_stem, frames=None, digest_every=DIGEST_EVERY):
     finished = subprocess.run(command, capture_output=True, text=True, env=env, check=False)
     result.status = finished.returncode
     if finished.returncode not in GOOD_STATUSES:
-        result.error = (f"status {finished.returncode}: "
-                        f"{finished.stderr.strip().splitlines()[-1:] or ['(nothing said)']}"[:400])
+        said = finished.stderr.strip().splitlines() or ["(nothing said)"]
+        result.error = f"status {finished.returncode}: {said[-1]}"[:400]
     elif not os.path.exists(result.digests) or not os.path.exists(result.events):
         result.error = "wrote no digests or sound events"
     return result
@@ -295,7 +295,8 @@ def pinpoint(reference_player, player, recording, reference, other, out_stem):
 
 def build_line(build, recordings, frames, differences, failures, reference_name):
     """The one line a build prints, and the lines under it."""
-    head = f"{build.name} ({build.what}): {recordings} recordings, {frames:,} frames: "
+    head = (f"{build.name} ({build.what}): {recordings} recording{'' if recordings == 1 else 's'}, "
+            f"{frames:,} frames: ")
     if failures:
         head += f"FAILED: {len(failures)} did not play; first: {failures[0]}"
     elif differences:

@@ -122,9 +122,9 @@ class Comparison(unittest.TestCase):
             (build, [], [], ["clang-O2 (clang++ -O2): 3 recordings, 1,000 frames: all agree with "
                              "gcc-O2"]),
             (reference, [], [], ["gcc-O2 (g++ -O2): 3 recordings, 1,000 frames: the reference"]),
-            (build, [], ["g.txt: status 134: ['AddressSanitizer']"],
+            (build, [], ["g.txt: status 134: ==1==ERROR: AddressSanitizer"],
              ["clang-O2 (clang++ -O2): 3 recordings, 1,000 frames: FAILED: 1 did not play; "
-              "first: g.txt: status 134: ['AddressSanitizer']"]),
+              "first: g.txt: status 134: ==1==ERROR: AddressSanitizer"]),
             (build, many, [],
              ["clang-O2 (clang++ -O2): 3 recordings, 1,000 frames: DIFFER from gcc-O2 in 7"]
              + [f"    g{n}.txt: digests part at frame {n}: …" for n in range(5)]
