@@ -382,9 +382,32 @@ def parse_arguments(argv):
     return args
 
 
+def check_build(args, build, native, played, plays_dir, reference, reference_player):
+    """Builds one build's course door and plays the recordings through it, against the reference's
+    plays (none: this is the reference). Prints its line; returns (status, player, plays)."""
+    frames = sum(r.frames for r in played)
+    began = time.monotonic()
+    try:
+        program = configure_and_build(args.source, tree_of(args.build_root, build, args.fp_contract),
+                                      build, native, args.fp_contract, args.jobs)
+    except RuntimeError as error:
+        print(f"{build.name} ({build.what}): FAILED: {error}", flush=True)
+        return 2, None, None
+    built = time.monotonic()
+    player = Player(build.name, program, build.runner)
+    differences, failures, plays = run_build(player, played, os.path.join(plays_dir, build.name),
+                                             reference, reference_player or player, args.jobs)
+    lines = build_line(build, len(played), frames, differences, failures,
+                       reference_player.name if reference_player else build.name)
+    lines[0] += f" ({built - began:.0f} s to build, {time.monotonic() - built:.0f} s to play)"
+    print("\n".join(lines), flush=True)
+    return (2 if failures else 1 if differences else 0), player, plays
+
+
 def main(argv):
     args = parse_arguments(argv)
     started = time.monotonic()
+    os.makedirs(args.build_root, exist_ok=True)
     builds, native = builds_of(args.source)
     if args.builds:
         chosen = set(args.builds.split(","))
@@ -400,46 +423,18 @@ def main(argv):
         print(f"crosscheck: {error}", flush=True)
         return 2
 
-    reference_build = builds[0]
-    reference = None
-    reference_player = None
     status = 0
+    reference = reference_player = None
     with tempfile.TemporaryDirectory(dir=args.build_root, prefix="plays-") as plays_dir:
         for build in builds:
             played = recordings[:slow_count] if build.slow else recordings
-            frames = sum(r.frames for r in played)
-            began = time.monotonic()
-            try:
-                program = configure_and_build(args.source, tree_of(args.build_root, build,
-                                                                     args.fp_contract),
-                                              build, native, args.fp_contract, args.jobs)
-                built = time.monotonic()
-                player = Player(build.name, program, build.runner)
-                differences, failures, plays = run_build(
-                    player, played, os.path.join(plays_dir, build.name), reference,
-                    reference_player, args.jobs)
-            except RuntimeError as error:
-                print(f"{build.name} ({build.what}): FAILED: {error}", flush=True)
-                if reference is None:
-                    return 2
-                status = max(status, 2)
-                continue
+            result, player, plays = check_build(args, build, native, played, plays_dir,
+                                                reference, reference_player)
+            status = max(status, result)
             if reference is None:
-                if failures:
-                    print("\n".join(build_line(build, len(played), frames, [], failures,
-                                               reference_build.name)), flush=True)
-                    return 2
-                reference = plays
-                reference_player = player
-            lines = build_line(build, len(played), frames, differences, failures,
-                               reference_build.name)
-            lines[0] += (f" ({built - began:.0f} s to build, {time.monotonic() - built:.0f} s "
-                         "to play)")
-            print("\n".join(lines), flush=True)
-            if failures:
-                status = max(status, 2)
-            elif differences:
-                status = max(status, 1)
+                if result != 0:
+                    return 2  # nothing to compare with
+                reference, reference_player = plays, player
     print(f"crosscheck: {time.monotonic() - started:.0f} s in all", flush=True)
     return status
 
