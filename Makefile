@@ -13,7 +13,8 @@ WEB_BUILD_DIR ?= build-web
 WEB_PORT ?= 8642
 
 .PHONY: all deps deps-play deps-web deps-fuzz deps-check build game play check test tests-on clean \
-	screenshots bench bench-web package web play-web fuzz fuzz-build fresh-test
+	screenshots bench bench-web package web play-web fuzz fuzz-build fresh-test deps-crosscheck \
+	crosscheck
 
 all: build
 
@@ -29,6 +30,8 @@ deps-fuzz:
 	@scripts/install-deps.sh fuzz
 deps-check:
 	@scripts/install-deps.sh check
+deps-crosscheck:
+	@scripts/install-deps.sh crosscheck
 
 # A new tree builds the game and the capture tool alone; the test doors switch the tests on.
 $(BUILD_DIR)/CMakeCache.txt:
@@ -68,6 +71,15 @@ test: deps tests-on web fuzz-build
 FRESH_SUITE ?= bookworm
 fresh-test:
 	JOBS=$(JOBS) bash tests/fresh/doors.sh . $(BUILD_DIR)/fresh $(FRESH_SUITE) test
+
+# The same recordings (the repo's scripted games and 200 seeded random ones) through the windowless
+# door built by g++ -O2 and -O0, clang++, with the sanitizers, by em++ for node and for 64-bit ARM
+# under qemu, each in a tree of its own under $(BUILD_DIR)/crosscheck: every frame's game state and
+# every sound must be the same as g++ -O2's. CROSSCHECK_INPUTS=DIR plays DIR/*.txt instead;
+# CROSSCHECK_ARGS passes options on (tests/crosscheck/crosscheck.py --help).
+crosscheck: deps-crosscheck
+	python3 tests/crosscheck/crosscheck.py --build-root $(BUILD_DIR)/crosscheck --jobs $(JOBS) \
+		$(CROSSCHECK_ARGS)
 
 $(FUZZ_BUILD_DIR)/CMakeCache.txt:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

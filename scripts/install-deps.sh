@@ -3,7 +3,8 @@
 # its own set, so a player never waits for the browsers, sanitizers and packaging tools the tests
 # use. Safe to run again and again; uses sudo when not root.
 #
-# usage: install-deps.sh [--list] SET...   (SET: play, web, fuzz, check, test; default test)
+# usage: install-deps.sh [--list] SET...   (SET: play, web, fuzz, check, crosscheck, test; default
+#        test)
 #   --list  prints the packages the sets name, one a line, and installs nothing
 set -euo pipefail
 
@@ -29,9 +30,16 @@ set_check=(
     "${set_play[@]}"
     libgtest-dev
 )
+# The same game from every build (make crosscheck): the game's build needs (its GL headers too,
+# which every processor shares), clang++, Emscripten and node to run its WebAssembly, and g++ for
+# 64-bit ARM with qemu to run what it builds (the same package names on Debian 12 and 13).
+set_crosscheck=(
+    "${set_play[@]}"
+    clang emscripten nodejs python3 g++-aarch64-linux-gnu qemu-user
+)
 # Every test (make test): all of the above, and what the tests drive the game and its builds with.
 set_test=(
-    "${set_check[@]}" "${set_web[@]}" "${set_fuzz[@]}"
+    "${set_check[@]}" "${set_web[@]}" "${set_fuzz[@]}" "${set_crosscheck[@]}"
     # real rendering without a screen: X server, Mesa's software renderer, input and capture tools
     xvfb xauth libgl1-mesa-dri xdotool x11-utils apitrace
     # a test helper that closes the game's window the way a window manager does
@@ -50,7 +58,7 @@ set_test=(
     # by puppeteer-core from npm, under node
     firefox-esr webkit2gtk-driver nodejs
 )
-sets="play web fuzz check test"
+sets="play web fuzz check crosscheck test"
 
 sudo=()
 if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null 2>&1; then

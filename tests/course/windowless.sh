@@ -100,6 +100,19 @@ recorded course at frame 1200 (recorded by another build?)' ]"
 check "a moved input: the files written are what the recording without checkpoints writes" \
     bash -c "cmp '$work/moved.digests' '$work/moved_old.digests' &&
         cmp '$work/moved.events' '$work/moved_old.events'"
+# Every Kth frame's digest and the last one's, exactly as the full list has them: 400 frames by 7
+# are frames 7 to 399 and 400; by 1, all.
+for every in 7 1; do
+    play --frames 400 --input "$busy" --digests "$work/every$every.txt" --digest-every "$every"
+    check "--digest-every $every: the frames it divides and the last, as in the full list" \
+        cmp "$work/every$every.txt" <(awk -v k="$every" '$1 % k == 0 || $1 == 400' "$work/a.txt")
+done
+status=0
+play --frames 1000 --input "$source_dir/tests/capture/inputs/recorded_quit.txt" \
+    --digests "$work/q7.txt" --digest-every 7 || status=$?
+check "--digest-every 7 with the quit key: the last frame before it ends the list" \
+    bash -c "[ $status -eq 42 ] && [ \"\$(tail -n 1 '$work/q7.txt' | cut -d' ' -f1)\" = \
+        \$(awk '\$3 == \"q\" { print \$1 - 1 }' '$source_dir/tests/capture/inputs/recorded_quit.txt') ]"
 
 # A file that cannot be written whole (here, past a size limit the run is held to) is one line with
 # the file and the reason and a failure status, never a short file.

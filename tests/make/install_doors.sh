@@ -76,7 +76,8 @@ cases=(
     "web|emscripten cmake make imagemagick|freeglut3-dev libgtest-dev clang chromium firefox-esr valgrind xvfb|no"
     "fuzz|clang RT g++ freeglut3-dev libpng-dev libopenal-dev|libgtest-dev emscripten chromium firefox-esr valgrind xvfb|no"
     "check|libgtest-dev g++ freeglut3-dev libopenal-dev|emscripten clang RT chromium firefox-esr valgrind xvfb|no"
-    "test|libgtest-dev emscripten clang RT chromium chromium-driver firefox-esr webkit2gtk-driver valgrind lintian xvfb apitrace libopenal-dev debootstrap||yes"
+    "crosscheck|g++ clang emscripten nodejs g++-aarch64-linux-gnu qemu-user cmake freeglut3-dev libgl-dev libglu1-mesa-dev|libgtest-dev RT chromium firefox-esr valgrind lintian xvfb debootstrap|no"
+    "test|libgtest-dev emscripten clang RT chromium chromium-driver firefox-esr webkit2gtk-driver valgrind lintian xvfb apitrace libopenal-dev debootstrap g++-aarch64-linux-gnu qemu-user||yes"
 )
 for CLANG_VERSION in 14 19; do
     runtime=libclang-rt-$CLANG_VERSION-dev
@@ -126,7 +127,7 @@ CLANG_VERSION=14
 
 # Every set's packages are among the test set's: make test stays the one door that has them all.
 all=$(install test)
-for set in play web fuzz check; do
+for set in play web fuzz check crosscheck; do
     for package in $(install "$set"); do
         grep -qxF "$package" <<<"$all" || fail "test lacks $package, which $set installs"
     done
@@ -138,7 +139,7 @@ fi
 
 # The Makefile's doors, each with the set it asks for first.
 doors=("play play" "build play" "web web" "play-web web" "fuzz-build fuzz" "check check"
-    "test test")
+    "crosscheck crosscheck" "test test")
 for door in "${doors[@]}"; do
     read -r target set <<<"$door"
     planned=$(make -n -s -C "$source_dir" "$target" BUILD_DIR="$work/build" \

@@ -26,7 +26,8 @@
 namespace {
 
 const char* const kUsage =
-    "usage: spintunnel-course --frames N [--input FILE] [--digests PATH] [--sound-events PATH]\n"
+    "usage: spintunnel-course --frames N [--input FILE] [--digests PATH] [--digest-every K]\n"
+    "                         [--sound-events PATH]\n"
     "\n"
     "Plays the game for exactly N frames with no window, no display and no GL, feeding it the\n"
     "input recorded in FILE at the frames it came before, and writes what the game did.\n"
@@ -37,6 +38,8 @@ const char* const kUsage =
     "  --input FILE         the recording to play\n"
     "  --digests PATH       one FRAME DIGEST line per frame: a 64-bit digest, in hex, of the\n"
     "                       whole game state after that frame\n"
+    "  --digest-every K     digest only every Kth frame and the last one played (default 1);\n"
+    "                       the digest costs as much as the frame itself\n"
     "  --sound-events PATH  one FRAME EFFECT PAN GAIN line for each sound the game asked for,\n"
     "                       as spintunnel-capture writes them\n"
     "  --help               show this and exit\n";
@@ -45,6 +48,7 @@ struct Options {
     std::int32_t frames = 0;
     std::string inputPath;
     std::string digestsPath;
+    std::int32_t digestEvery = 1;
     std::string soundEventsPath;
     bool help = false;
 };
@@ -70,6 +74,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.inputPath = value;
         } else if (reader.option("--digests", "a file", value)) {
             options.digestsPath = value;
+        } else if (reader.option("--digest-every", "a whole number from 1 up", value)) {
+            const std::optional<std::int32_t> every =
+                OptionReader::wholeNumber(value, 1, std::numeric_limits<std::int32_t>::max());
+            if (!every) {
+                reader.badValue("--digest-every", "a whole number from 1 up", value);
+            }
+            options.digestEvery = every.value_or(1);
         } else if (reader.option("--sound-events", "a file", value)) {
             options.soundEventsPath = value;
         } else {
@@ -151,18 +162,24 @@ int main(int argc, char** argv) {
     std::vector<FrameDigest> digests;
     const bool digesting = !options.digestsPath.empty();
     if (digesting) {
-        digests.reserve(static_cast<std::size_t>(options.frames));
+        digests.reserve(static_cast<std::size_t>(options.frames / options.digestEvery + 1));
     }
 
     bool quit = false;
+    std::int32_t played = 0;
     for (std::int32_t frame = 1; frame <= options.frames; ++frame) {
         if (!step.run()) {
             quit = true;
             break;
         }
-        if (digesting) {
+        played = frame;
+        if (digesting && frame % options.digestEvery == 0) {
             digests.push_back({frame, StateDigest::of(game)});
         }
+    }
+    // The last frame always: a game that ends between two digests still says where it ended.
+    if (digesting && played > 0 && played % options.digestEvery != 0) {
+        digests.push_back({played, StateDigest::of(game)});
     }
 
     if (digesting && !writeDigests(digests, options.digestsPath, error)) {

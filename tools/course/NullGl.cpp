@@ -6,6 +6,11 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+// freeglut's calling convention, which the web build's one-function GLUT header does without.
+#ifndef FGAPIENTRY
+#define FGAPIENTRY
+#endif
+
 extern "C" {
 
 void glBegin(GLenum) {}
