@@ -195,6 +195,32 @@ class Player:
     name: str
     program: str
     runner: list
+    maths: str = ""  # its --maths game table
+
+
+def maths_table(player):
+    """Every sine, cosine and arc tangent the game can ask for, as this build computes them: a last
+    bit that differs shows here even where no game played meets it. Raises on failure."""
+    done = subprocess.run(player.runner + [player.program, "--maths", "game"], capture_output=True,
+                          text=True, check=False)
+    if done.returncode != 0 or not done.stdout:
+        raise RuntimeError(f"--maths game: status {done.returncode}: "
+                           f"{done.stderr.strip().splitlines()[-1:] or 'no output'}")
+    return done.stdout
+
+
+def maths_difference(reference, other):
+    """None if two builds' maths tables agree, else the Difference that says where."""
+    if other.maths == reference.maths:
+        return None
+    ours, theirs = reference.maths.splitlines(), other.maths.splitlines()
+    parted = [(a, b) for a, b in zip(ours, theirs) if a != b]
+    if len(ours) != len(theirs):
+        parted.append((f"{len(ours)} lines", f"{len(theirs)} lines"))
+    first = parted[0]
+    return Difference("the maths table (--maths game)",
+                      [f"{len(parted)} of {len(ours):,} results differ; first: {reference.name} "
+                       f"'{first[0]}', {other.name} '{first[1]}'"])
 
 
 def play(player, recording, out_stem, frames=None, digest_every=DIGEST_EVERY):
@@ -395,8 +421,15 @@ def check_build(args, build, native, played, plays_dir, reference, reference_pla
         return 2, None, None
     built = time.monotonic()
     player = Player(build.name, program, build.runner)
+    try:
+        player.maths = maths_table(player)
+    except (RuntimeError, OSError) as error:
+        print(f"{build.name} ({build.what}): FAILED: {error}", flush=True)
+        return 2, None, None
     differences, failures, plays = run_build(player, played, os.path.join(plays_dir, build.name),
                                              reference, reference_player or player, args.jobs)
+    maths = maths_difference(reference_player, player) if reference_player else None
+    differences = ([maths] if maths else []) + differences
     lines = build_line(build, len(played), frames, differences, failures,
                        reference_player.name if reference_player else build.name)
     lines[0] += f" ({built - began:.0f} s to build, {time.monotonic() - built:.0f} s to play)"

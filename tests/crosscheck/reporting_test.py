@@ -174,6 +174,35 @@ with open(args["--sound-events"], "w") as f:
                                      f"arm64 {expected_b}"])
 
 
+class Maths(unittest.TestCase):
+    """Each build's table of every sine, cosine and arc tangent the game can ask for is held against
+    the reference's line by line: a last bit that no game played happens to meet still shows."""
+
+    TABLE = "sinf 3f000000 3ef57744\natan 3ff0000000000000 3fe921fb54442d18\ncosf 0 3f800000\n"
+
+    def player(self, name, table):
+        return c.Player(name, "x", [], table)
+
+    def test_the_same_table_is_no_difference(self):
+        self.assertIsNone(c.maths_difference(self.player("gcc-O2", self.TABLE),
+                                             self.player("wasm", self.TABLE)))
+
+    def test_a_last_bit_that_differs(self):
+        other = self.TABLE.replace("3fe921fb54442d18", "3fe921fb54442d19")
+        cases = [
+            (other, ["1 of 3 results differ; first: gcc-O2 'atan 3ff0000000000000 "
+                     "3fe921fb54442d18', clang-O2 'atan 3ff0000000000000 3fe921fb54442d19'"]),
+            (self.TABLE + "sin 0 0\n", ["1 of 3 results differ; first: gcc-O2 '3 lines', "
+                                         "clang-O2 '4 lines'"]),
+        ]
+        for table, expected in cases:
+            with self.subTest(expected=expected):
+                difference = c.maths_difference(self.player("gcc-O2", self.TABLE),
+                                                self.player("clang-O2", table))
+                self.assertEqual(difference.recording, "the maths table (--maths game)")
+                self.assertEqual(difference.lines, expected)
+
+
 class Frames(unittest.TestCase):
     def test_frames_of_a_recording(self):
         # first lines, frames played

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Every sine, cosine and arc tangent the game can ask for is the correctly rounded one.
 
-Runs the table program (spintunnel-maths-table), which prints each FUNCTION ARGUMENT RESULT the game
-can meet in hex bits, and holds every result against the value worked out to 200 bits by mpmath and
+Runs the table command (spintunnel-course --maths game), which prints each FUNCTION ARGUMENT RESULT
+the game can meet in hex bits, and holds every result against the value worked out to 200 bits by mpmath and
 rounded once to the result's own precision. Correct rounding is what makes the game's maths the same
 on every machine, whichever library would otherwise have answered.
 
-usage: maths_correctly_rounded.py TABLE_PROGRAM [ARGUMENT...]
-(a program under node or qemu: its runner first, then the program and its arguments)
+usage: maths_correctly_rounded.py COMMAND...
+e.g. build/spintunnel-course --maths game; --maths library shows where the library parts from it;
+a program under node or qemu: its runner first, then the program and its arguments
 """
 import struct
 import subprocess

@@ -3,6 +3,7 @@
 // and the sounds it asked for. Every step goes through the same step and input road as in every
 // other door; only the drawing goes nowhere.
 
+#include "MathsTable.h"
 #include "SoundEventFile.h"
 #include "WholeFile.h"
 
@@ -28,6 +29,7 @@ namespace {
 const char* const kUsage =
     "usage: spintunnel-course --frames N [--input FILE] [--digests PATH] [--digest-every K]\n"
     "                         [--sound-events PATH]\n"
+    "       spintunnel-course --maths game|library\n"
     "\n"
     "Plays the game for exactly N frames with no window, no display and no GL, feeding it the\n"
     "input recorded in FILE at the frames it came before, and writes what the game did.\n"
@@ -42,6 +44,9 @@ const char* const kUsage =
     "                       the digest costs as much as the frame itself\n"
     "  --sound-events PATH  one FRAME EFFECT PAN GAIN line for each sound the game asked for,\n"
     "                       as spintunnel-capture writes them\n"
+    "  --maths WHOSE        print every sine, cosine and arc tangent the game can ask for,\n"
+    "                       FUNCTION ARGUMENT RESULT in hex bits, as the game computes them\n"
+    "                       (game) or as this build's maths library would (library), and exit\n"
     "  --help               show this and exit\n";
 
 struct Options {
@@ -51,6 +56,7 @@ struct Options {
     std::int32_t digestEvery = 1;
     std::string soundEventsPath;
     bool help = false;
+    std::optional<MathsTable::Whose> maths;
 };
 
 void fail(const std::string& message) {
@@ -63,6 +69,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         std::string_view value;
         if (reader.flag("--help")) {
             options.help = true;
+        } else if (reader.option("--maths", "game or library", value)) {
+            if (value == "game" || value == "library") {
+                options.maths =
+                    value == "game" ? MathsTable::Whose::Game : MathsTable::Whose::Library;
+            } else {
+                reader.badValue("--maths", "game or library", value);
+            }
         } else if (reader.option("--frames", "a whole number from 1 up", value)) {
             const std::optional<std::int32_t> frames =
                 OptionReader::wholeNumber(value, 1, std::numeric_limits<std::int32_t>::max());
@@ -88,7 +101,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& error) {
         }
     }
     error = reader.error();
-    if (!reader.failed() && !options.help && options.frames < 1) {
+    if (!reader.failed() && !options.help && !options.maths && options.frames < 1) {
         error = "--frames is required (spintunnel-course --help lists the options)";
     }
     return error.empty();
@@ -143,6 +156,13 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options.maths) {
+        if (!MathsTable::write(*options.maths, stdout)) {
+            fail("cannot write the maths table to standard output");
+            return 1;
+        }
         return 0;
     }
     InputScript script;

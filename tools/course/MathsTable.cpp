@@ -1,12 +1,4 @@
-// Prints every sine, cosine and arc tangent the game can ever ask for, one per line:
-//   FUNCTION ARGUMENT RESULT
-// with both in hex bits, so that maths_correctly_rounded.py can hold each against an
-// arbitrary-precision value. The arguments are worked out as the game works them out: the tunnel's
-// ring, the orb's wedges, and every angle the random source can give a spawning orb with the hit
-// test's ratio for it.
-//
-// With --library it prints what the maths library it was built against gives instead, to show
-// where that library parts from the correctly rounded results.
+#include "MathsTable.h"
 
 #include "scene/GameMaths.h"
 
@@ -19,6 +11,7 @@
 namespace {
 
 bool useLibrary = false;
+std::FILE* out = stdout;
 
 double sine(double x) {
     return useLibrary ? std::sin(x) : GameMaths::sin(x);
@@ -45,13 +38,13 @@ template <typename Bits, typename Value> Bits bitsOf(Value value) {
 }
 
 void print(const char* function, double argument, double result) {
-    std::printf("%s %016" PRIx64 " %016" PRIx64 "\n", function, bitsOf<std::uint64_t>(argument),
-                bitsOf<std::uint64_t>(result));
+    std::fprintf(out, "%s %016" PRIx64 " %016" PRIx64 "\n", function,
+                 bitsOf<std::uint64_t>(argument), bitsOf<std::uint64_t>(result));
 }
 
 void print(const char* function, float argument, float result) {
-    std::printf("%s %08" PRIx32 " %08" PRIx32 "\n", function, bitsOf<std::uint32_t>(argument),
-                bitsOf<std::uint32_t>(result));
+    std::fprintf(out, "%s %08" PRIx32 " %08" PRIx32 "\n", function, bitsOf<std::uint32_t>(argument),
+                 bitsOf<std::uint32_t>(result));
 }
 
 void both(double x) {
@@ -104,14 +97,11 @@ void spawns() {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    useLibrary = argc == 2 && std::strcmp(argv[1], "--library") == 0;
-    if (argc > 1 && !useLibrary) {
-        std::fputs("usage: spintunnel-maths-table [--library]\n", stderr);
-        return 2;
-    }
+bool MathsTable::write(Whose whose, std::FILE* file) {
+    useLibrary = whose == Whose::Library;
+    out = file;
     tunnel();
     orb();
     spawns();
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(file) == 0 && std::ferror(file) == 0;
 }
