@@ -25,10 +25,12 @@ set_fuzz=(
     "${set_play[@]}"
     clang @clang-runtime
 )
-# The quick check (make check): the unit tests' framework over the game's own build needs.
+# The quick check (make check): the unit tests' framework over the game's own build needs, and
+# Python for the checks written in it (the game's maths against mpmath's arbitrary precision, the
+# crosscheck's reports, the random games).
 set_check=(
     "${set_play[@]}"
-    libgtest-dev
+    libgtest-dev python3 python3-mpmath
 )
 # The same game from every build (make crosscheck): the game's build needs (its GL headers too,
 # which every processor shares), clang++, Emscripten and node to run its WebAssembly, and g++ for
@@ -50,8 +52,6 @@ set_test=(
     desktop-file-utils appstream lintian dpkg-dev file man-db
     # the make doors tried on freshly made minimal Debian roots (the fresh tests)
     debootstrap
-    # the game's own maths held against arbitrary precision
-    python3-mpmath
     # a real headless browser to test the web build in
     chromium chromium-driver python3-selenium python3-pil
     # the same tests in Firefox and in WebKit (Safari's engine), each under xvfb; Firefox is driven

@@ -75,7 +75,7 @@ cases=(
     "play|g++ cmake make pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libpng-dev libopenal-dev|libgtest-dev emscripten clang RT chromium firefox-esr valgrind lintian xvfb nodejs debootstrap|no"
     "web|emscripten cmake make imagemagick|freeglut3-dev libgtest-dev clang chromium firefox-esr valgrind xvfb|no"
     "fuzz|clang RT g++ freeglut3-dev libpng-dev libopenal-dev|libgtest-dev emscripten chromium firefox-esr valgrind xvfb|no"
-    "check|libgtest-dev g++ freeglut3-dev libopenal-dev|emscripten clang RT chromium firefox-esr valgrind xvfb|no"
+    "check|libgtest-dev g++ freeglut3-dev libopenal-dev python3 python3-mpmath|emscripten clang RT chromium firefox-esr valgrind xvfb|no"
     "crosscheck|g++ clang emscripten nodejs g++-aarch64-linux-gnu qemu-user cmake freeglut3-dev libgl-dev libglu1-mesa-dev|libgtest-dev RT chromium firefox-esr valgrind lintian xvfb debootstrap|no"
     "test|libgtest-dev emscripten clang RT chromium chromium-driver firefox-esr webkit2gtk-driver valgrind lintian xvfb apitrace libopenal-dev debootstrap g++-aarch64-linux-gnu qemu-user||yes"
 )
