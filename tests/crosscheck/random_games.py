@@ -215,22 +215,24 @@ def hover(game, t):
     return path(game, t, game.mouse_x, game.mouse_y)
 
 
+def toggle(game, t, key, again):
+    """A key that switches something, pressed, and with the odds `again` pressed back a while
+    later."""
+    game.key(t, ord(key))
+    if game.rng.random() < again:
+        t += game.rng.randint(1, 600)
+        game.key(t, ord(key))
+    return t
+
+
 def texture(game, t):
     """Texturing off, and often back on a while later."""
-    game.key(t, ord("t"))
-    if game.rng.random() < 0.6:
-        t += game.rng.randint(1, 600)
-        game.key(t, ord("t"))
-    return t
+    return toggle(game, t, "t", 0.6)
 
 
 def mute(game, t):
     """The mute key: the sound's, which the game itself ignores."""
-    game.key(t, ord("m"))
-    if game.rng.random() < 0.5:
-        t += game.rng.randint(1, 600)
-        game.key(t, ord("m"))
-    return t
+    return toggle(game, t, "m", 0.5)
 
 
 def ignored(game, t):
