@@ -13,11 +13,17 @@ if [ "$(id -u)" -ne 0 ] || ! command -v unshare >/dev/null 2>&1; then
     echo "SKIP: needs root and unshare to mount"
     exit 77
 fi
+# Inside a fresh root (make fresh-test) / is no mount point, so no mount namespace can be made
+# private there; the doors' test skips for the same reason.
+# shellcheck source=tests/fresh/root.sh
+. "$source_dir/tests/fresh/root.sh"
+if [ -e "/$root_marker" ]; then
+    echo "SKIP: runs in a fresh root already; no roots inside roots"
+    exit 77
+fi
 if [ -z "${ROOT_CLEANUP_PRIVATE:-}" ]; then
     ROOT_CLEANUP_PRIVATE=1 exec unshare --mount --propagation private -- bash "$0" "$@"
 fi
-# shellcheck source=tests/fresh/root.sh
-. "$source_dir/tests/fresh/root.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/spintunnel-root-cleanup.XXXXXX") || exit 1
 trap 'root_unmount_all "$work"; rm -rf --one-file-system -- "$work"' EXIT
 failures=0

@@ -102,6 +102,15 @@ plays_silent() {
     rr_wait_exit 30
     [[ $RR_EXIT_STATUS == 42 ]] || rr_fail "$name: q gave status $RR_EXIT_STATUS"
     said=$(grep -c . "$RR_WORK/game.log")
+    # openal-soft 1.24 (Debian 13) makes sources as they are asked for, whatever its configured
+    # limit: there the game rightly opens its sound and says nothing. OpenAlPlayerSetUp refuses
+    # the voices through the library itself on every release.
+    if [[ $name == four-sources && $said == 0 ]] &&
+        ! grep -q 'source limit' "$RR_WORK/$name.openal.log"; then
+        rr_log "$name: this openal-soft makes sources past its configured limit; not tried here"
+        limit_ignored=1
+        return
+    fi
     grep -qxF "$line" "$RR_WORK/game.log" && [[ $said == 1 ]] ||
         rr_fail "$name: the game should say '$line' in one line, said: $(cat "$RR_WORK/game.log")"
     [[ -e $RR_WORK/$name.openal.log ]] || rr_fail "$name: openal-soft wrote no log"
@@ -121,6 +130,6 @@ printf '[general]\nsources = 4\n' >"$RR_WORK/four-sources.conf"
 export ALSOFT_DRIVERS=null ALSOFT_CONF=$RR_WORK/four-sources.conf
 plays_silent four-sources \
     'spintunnel: the sound device has no room for 8 voices (alGenSources: AL_OUT_OF_MEMORY); playing silent'
-grep -q 'Exceeding 4 source limit' "$RR_WORK/four-sources.openal.log" ||
+[[ -n ${limit_ignored:-} ]] || grep -q 'Exceeding 4 source limit' "$RR_WORK/four-sources.openal.log" ||
     rr_fail "four sources: openal-soft did not refuse the voices: $(cat "$RR_WORK/four-sources.openal.log")"
 rr_pass
