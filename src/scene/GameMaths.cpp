@@ -179,9 +179,10 @@ DoubleDouble arcTangentSeries(DoubleDouble u) {
     return u * sum;
 }
 
-DoubleDouble sine(double x) {
+// sin x, or cos x as the sine a quarter turn on: cos x = sin(x + pi/2).
+DoubleDouble onCircle(double x, int quarterTurns) {
     const Reduced reduced = reduce(x);
-    switch (reduced.quadrant) {
+    switch ((reduced.quadrant + quarterTurns) % 4) {
     case 0:
         return sineSeries(reduced.r);
     case 1:
@@ -193,18 +194,12 @@ DoubleDouble sine(double x) {
     }
 }
 
+DoubleDouble sine(double x) {
+    return onCircle(x, 0);
+}
+
 DoubleDouble cosine(double x) {
-    const Reduced reduced = reduce(x);
-    switch (reduced.quadrant) {
-    case 0:
-        return cosineSeries(reduced.r);
-    case 1:
-        return -sineSeries(reduced.r);
-    case 2:
-        return -cosineSeries(reduced.r);
-    default:
-        return sineSeries(reduced.r);
-    }
+    return onCircle(x, 1);
 }
 
 // The float nearest to hi + lo. Converting hi alone rounds twice, which goes wrong only when hi
