@@ -1,5 +1,8 @@
 #pragma once
 
+#include "RecordingGl.h"
+#include "shell/Game.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,4 +26,12 @@ inline bool isOnePrintableLine(const std::string& text) {
         }
     }
     return true;
+}
+
+// Every game-wide value as a freshly started process has it, and the GL calls going nowhere: each
+// input is played on a game of its own.
+inline void startFreshGame() {
+    Game::resetGameState();
+    gltest::reset();
+    gltest::setMode(gltest::Mode::Off);
 }

@@ -142,9 +142,7 @@ Plan planOf(const std::vector<InputEvent>& events) {
 
 // Plays the recording on a fresh game; returns the digest after every frame drawn.
 std::vector<std::uint64_t> play(InputScript script, const Plan& plan, bool checked) {
-    Game::resetGameState();
-    gltest::reset();
-    gltest::setMode(gltest::Mode::Off);
+    startFreshGame();
     Game game;
     GameStep step(game);
     step.setReplay(&script);

@@ -47,9 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // stamped for them, then every later event at once (a far stamp need not cost a game of
     // frames), then one more step. The quit key stops it as it stops a player's game: no step is
     // drawn after it.
-    Game::resetGameState();
-    gltest::reset();
-    gltest::setMode(gltest::Mode::Off);
+    startFreshGame();
     Game game;
     GameStep step(game);
     step.setReplay(&script);
