@@ -9,8 +9,11 @@ the same way. What the page's main thread does outside that window (the sound's 
 animation frame's own wrapper, listeners, waits for the GPU process) shows only in the browser's
 own accounting: Chromium's DevTools Performance.getMetrics, whose ScriptDuration (JavaScript and
 wasm) and TaskDuration (every main-thread task) over the same frames, divided by the frames, are
-the "script" and "tasks" columns. Firefox and WebKit offer a driver no such total (no
-Performance.getMetrics, no Long Tasks or Long Animation Frames entries), so theirs read "n/a".
+the "script" and "tasks" columns. Both are clock time, so on a shared machine they grow with every
+wait for a core; the "cpu" column is the processor time the page's renderer main thread was given
+over the same frames (Linux's /proc schedstat), which such waits do not inflate. Firefox and
+WebKit offer a driver no such totals (no Performance.getMetrics, no Long Tasks or Long Animation
+Frames entries, no renderer process of their own to read), so theirs read "n/a".
 
 usage: bench_web.py [--site SITE_DIR] [--runs N] [--engines chromium,...]
 """
@@ -45,14 +48,33 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))]
 
 
+def renderer_cpu_seconds():
+    """The processor seconds each of this bench's Chromium renderers has had on its main thread,
+    by pid. The page's renderer is the one that gains the most over the window: the others (a
+    spare renderer, the browser's own pages) sit idle."""
+    seconds = {}
+    for pid in b.descendants():
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as cmdline:
+                # Chromium rewrites its command line as one string, spaces and all.
+                if b"--type=renderer" not in cmdline.read():
+                    continue
+            with open(f"/proc/{pid}/task/{pid}/schedstat") as schedstat:
+                seconds[pid] = int(schedstat.read().split()[0]) / 1e9
+        except (OSError, ValueError, IndexError):
+            continue
+    return seconds
+
+
 def browser_accounting(driver):
-    """The browser's own cumulative main-thread seconds (script, tasks) now, with the frame the
-    game is at; None for an engine that offers none."""
+    """The browser's own cumulative main-thread seconds (script, tasks) now, each renderer's
+    processor seconds, and the frame the game is at; None for an engine that offers none."""
     if driver.engine != "chromium":
         return None
     metrics = driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
     seconds = {metric["name"]: metric["value"] for metric in metrics}
-    return seconds["ScriptDuration"], seconds["TaskDuration"], frame_now(driver)
+    return (seconds["ScriptDuration"], seconds["TaskDuration"], renderer_cpu_seconds(),
+            frame_now(driver))
 
 
 def frame_now(driver):
@@ -67,7 +89,8 @@ def at_frame(driver, frame):
 
 def one_run(driver, base, game):
     """Median and 99th percentile milliseconds per frame, frames per second, and the browser's
-    script and task milliseconds per frame (None where it offers none), over the window."""
+    script, task and renderer processor milliseconds per frame (None where it offers none), over
+    the window."""
     if driver.engine == "chromium":
         driver.execute_cdp_cmd("Performance.enable", {"timeDomain": "timeTicks"})
     # One step per animation frame, so every frame's time is one step's, whatever the display.
@@ -82,13 +105,16 @@ def one_run(driver, base, game):
     b.check(work and len(work) == LAST_FRAME - FIRST_FRAME + 1 and None not in work,
             f"{game}: the page kept no time for some frame of {FIRST_FRAME} to {LAST_FRAME}")
     fps = (LAST_FRAME - FIRST_FRAME) / ((start[-1] - start[0]) / 1000.0)
-    script = tasks = None
+    script = tasks = cpu = None
     if before and after:
-        frames = after[2] - before[2]
+        frames = after[3] - before[3]
         b.check(frames > 0, f"{game}: no frame between the browser's two readings")
         script = (after[0] - before[0]) * 1000.0 / frames
         tasks = (after[1] - before[1]) * 1000.0 / frames
-    return statistics.median(work), percentile(work, 0.99), fps, script, tasks
+        gained = [after[2][pid] - before[2][pid] for pid in after[2] if pid in before[2]]
+        b.check(gained, f"{game}: no renderer process to read the processor time of")
+        cpu = max(gained) * 1000.0 / frames
+    return statistics.median(work), percentile(work, 0.99), fps, script, tasks, cpu
 
 
 def median_or_none(values):
@@ -140,18 +166,20 @@ def main():
     signal.alarm(SECONDS_PER_RUN * options.runs * len(GAMES) * len(engines) + 120)
     print(f"frames {FIRST_FRAME}-{LAST_FRAME}, median of {options.runs} runs; page main-thread "
           "ms per frame: median and p99 from framestart to frameend as the page times it; script "
-          "and tasks from the browser's own accounting of the whole main thread")
+          "and tasks from the browser's own accounting of the whole main thread; cpu its "
+          "processor time")
     print(f"{'engine':10} {'game':11} {'median ms':>10} {'p99 ms':>8} {'fps':>6} "
-          f"{'script ms':>10} {'tasks ms':>9}")
+          f"{'script ms':>10} {'tasks ms':>9} {'cpu ms':>7}")
     try:
         for engine in engines:
             with b.served(options.site) as base, b.leaving_no_process(), ENGINES[engine]() as driver:
                 for game in GAMES:
                     runs = [one_run(driver, base, game) for _ in range(options.runs)]
-                    median, p99, fps, script, tasks = (median_or_none(column)
-                                                       for column in zip(*runs))
+                    median, p99, fps, script, tasks, cpu = (median_or_none(column)
+                                                            for column in zip(*runs))
                     print(f"{engine:10} {game:11} {median:10.2f} {p99:8.2f} {fps:6.1f} "
-                          f"{figure(script, 10)} {figure(tasks, 9)}", flush=True)
+                          f"{figure(script, 10)} {figure(tasks, 9)} {figure(cpu, 7)}",
+                          flush=True)
     except b.TestFailure as failure:
         sys.exit(f"bench-web: {failure}")
     sizes = site_bytes(options.site)
