@@ -23,6 +23,7 @@ import os
 import signal
 import statistics
 import sys
+from typing import NamedTuple
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "tests", "web"))
@@ -66,15 +67,23 @@ def renderer_cpu_seconds():
     return seconds
 
 
+class Accounting(NamedTuple):
+    """The browser's own cumulative main-thread seconds at one moment, and the frame the game was
+    at then."""
+    script: float
+    tasks: float
+    renderer_cpu: dict  # pid -> processor seconds, from renderer_cpu_seconds()
+    frame: int
+
+
 def browser_accounting(driver):
-    """The browser's own cumulative main-thread seconds (script, tasks) now, each renderer's
-    processor seconds, and the frame the game is at; None for an engine that offers none."""
+    """The browser's accounting now; None for an engine that offers none."""
     if driver.engine != "chromium":
         return None
     metrics = driver.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]
     seconds = {metric["name"]: metric["value"] for metric in metrics}
-    return (seconds["ScriptDuration"], seconds["TaskDuration"], renderer_cpu_seconds(),
-            frame_now(driver))
+    return Accounting(seconds["ScriptDuration"], seconds["TaskDuration"], renderer_cpu_seconds(),
+                      frame_now(driver))
 
 
 def frame_now(driver):
@@ -107,11 +116,12 @@ def one_run(driver, base, game):
     fps = (LAST_FRAME - FIRST_FRAME) / ((start[-1] - start[0]) / 1000.0)
     script = tasks = cpu = None
     if before and after:
-        frames = after[3] - before[3]
+        frames = after.frame - before.frame
         b.check(frames > 0, f"{game}: no frame between the browser's two readings")
-        script = (after[0] - before[0]) * 1000.0 / frames
-        tasks = (after[1] - before[1]) * 1000.0 / frames
-        gained = [after[2][pid] - before[2][pid] for pid in after[2] if pid in before[2]]
+        script = (after.script - before.script) * 1000.0 / frames
+        tasks = (after.tasks - before.tasks) * 1000.0 / frames
+        gained = [seconds - before.renderer_cpu[pid]
+                  for pid, seconds in after.renderer_cpu.items() if pid in before.renderer_cpu]
         b.check(gained, f"{game}: no renderer process to read the processor time of")
         cpu = max(gained) * 1000.0 / frames
     return statistics.median(work), percentile(work, 0.99), fps, script, tasks, cpu
