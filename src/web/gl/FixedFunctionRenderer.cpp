@@ -286,13 +286,15 @@ void FixedFunctionRenderer::deleteTexture(std::uint32_t handle) {
 }
 
 void FixedFunctionRenderer::draw(const VertexBatcher& batcher) {
+    using Index = VertexBatcher::Index;
+    static_assert(sizeof(Index) == sizeof(GLushort));
     if (!batcher.indices().empty()) {
         glBufferData(
             GL_ARRAY_BUFFER,
             static_cast<GLsizeiptr>(batcher.vertices().size() * sizeof(VertexBatcher::Vertex)),
             batcher.vertices().data(), GL_STREAM_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(batcher.indices().size() * sizeof(std::uint32_t)),
+                     static_cast<GLsizeiptr>(batcher.indices().size() * sizeof(Index)),
                      batcher.indices().data(), GL_STREAM_DRAW);
     }
     using Kind = VertexBatcher::Command::Kind;
@@ -301,8 +303,8 @@ void FixedFunctionRenderer::draw(const VertexBatcher& batcher) {
         case Kind::Draw: {
             const VertexBatcher::Draw& draw = batcher.draws()[command.value];
             apply(draw.state);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(draw.firstIndex * sizeof(std::uint32_t)));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(draw.firstIndex * sizeof(Index)));
             break;
         }
         case Kind::Clear:

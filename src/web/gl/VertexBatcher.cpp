@@ -97,9 +97,10 @@ void VertexBatcher::triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) 
         draws_.push_back({state_, static_cast<std::uint32_t>(indices_.size()), 0});
         stateOpen_ = false;
     }
-    indices_.push_back(a);
-    indices_.push_back(b);
-    indices_.push_back(c);
+    // Each is below the vertex count, which kMaxVertices bounds.
+    indices_.push_back(static_cast<Index>(a));
+    indices_.push_back(static_cast<Index>(b));
+    indices_.push_back(static_cast<Index>(c));
     draws_.back().indexCount += 3;
 }
 

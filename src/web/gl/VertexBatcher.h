@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // Everything a frame asks of GL, recorded in call order for the renderer to issue at once: one
@@ -28,6 +29,10 @@ public:
         float colour[4];
         float texCoord[2];
     };
+
+    // Indices are 16 bits, WebGL 1's own index type, which needs no extension, and half the bytes
+    // of 32-bit ones to upload every frame: a frame holds no more vertices than they can name.
+    using Index = std::uint16_t;
 
     struct Draw {
         DrawState state;
@@ -60,6 +65,7 @@ public:
     static constexpr std::size_t kMaxIndices = 3 * 49152;
     static constexpr std::size_t kMaxDraws = 128;
     static constexpr std::size_t kMaxCommands = 160;
+    static_assert(kMaxVertices - 1 <= std::numeric_limits<Index>::max());
 
     // The state for the triangles that follow, until the next call.
     void setState(const DrawState& state);
@@ -75,7 +81,7 @@ public:
     void deleteTexture(std::uint32_t handle);
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
-    const std::vector<std::uint32_t>& indices() const { return indices_; }
+    const std::vector<Index>& indices() const { return indices_; }
     // Draws with no triangles are never kept.
     const std::vector<Draw>& draws() const { return draws_; }
     // Every draw and every other command, in the order they were recorded.
@@ -93,7 +99,7 @@ private:
     void drop(const char* what, std::size_t capacity);
 
     std::vector<Vertex> vertices_;
-    std::vector<std::uint32_t> indices_;
+    std::vector<Index> indices_;
     std::vector<Draw> draws_;
     std::vector<Command> commands_;
     DrawState state_;

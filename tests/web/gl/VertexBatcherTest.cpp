@@ -10,7 +10,7 @@
 
 namespace {
 
-using Indices = std::vector<std::uint32_t>;
+using Indices = std::vector<VertexBatcher::Index>;
 
 VertexBatcher::Vertex at(float x) {
     return {{x, 0.0f, -1.0f}, {0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.0f, 0.0f}};
@@ -299,7 +299,7 @@ TEST(VertexBatcherTest, WhatIsPastACapacityIsDroppedAndReported) {
         EXPECT_GT(batcher.dropped(), 0u) << c.what;
         EXPECT_NE(said.find(c.what), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(said.find("spintunnel:"), said.rfind("spintunnel:")) << c.what << ": " << said;
-        for (std::uint32_t index : batcher.indices()) {
+        for (VertexBatcher::Index index : batcher.indices()) {
             ASSERT_LT(index, batcher.vertices().size()) << c.what;
         }
         for (const VertexBatcher::Draw& draw : batcher.draws()) {
@@ -318,6 +318,21 @@ TEST(VertexBatcherTest, AFrameAtCapacityIsKeptWhole) {
     EXPECT_EQ(batcher.dropped(), 0u);
     EXPECT_EQ(batcher.vertices().size(), VertexBatcher::kMaxVertices);
     EXPECT_EQ(batcher.indices().size(), 3 * (VertexBatcher::kMaxVertices / 3));
+}
+
+// The frame's last vertex at capacity is still named by the 16-bit indices: a list of triangles,
+// then a strip whose last triangle ends on it.
+TEST(VertexBatcherTest, TheLastVertexAtCapacityIsNamed) {
+    constexpr std::size_t kLast = VertexBatcher::kMaxVertices - 1;
+    VertexBatcher batcher;
+    batcher.setState(DrawState{});
+    primitive(batcher, VertexBatcher::kTriangles, static_cast<int>(kLast - 3));
+    primitive(batcher, VertexBatcher::kTriangleStrip, 4);
+    EXPECT_EQ(batcher.dropped(), 0u);
+    ASSERT_EQ(batcher.vertices().size(), VertexBatcher::kMaxVertices);
+    const auto tail = batcher.indices().end() - 6;
+    EXPECT_EQ(Indices(tail, batcher.indices().end()),
+              (Indices{kLast - 3, kLast - 2, kLast - 1, kLast - 1, kLast - 2, kLast}));
 }
 
 } // namespace
