@@ -280,6 +280,7 @@ export function setUpReplay({ canvas, spintunnel, setStatus, game }) {
       holder.append(button);
       speedButtons.push(button);
     }
+    shown.delete('speed'); // the new buttons have yet to show it
   }
 
   // The frame of the first checkpoint the replay missed; 0 while it keeps its course.
@@ -287,24 +288,40 @@ export function setUpReplay({ canvas, spintunnel, setStatus, game }) {
     return started ? game()._spintunnelReplayLeftCourseAt() : 0;
   }
 
+  // What the watch panel shows, written only where it changed: it is brought up to date every
+  // animation frame, and each write, even of the same value, has the browser work on the page.
+  const shown = new Map();
+  function show(id, property, value) {
+    const key = id + ' ' + property;
+    if (shown.get(key) === value) return;
+    shown.set(key, value);
+    element(id)[property] = value;
+  }
+
   function showReplay() {
     const watching = replaying();
-    element('watch').hidden = !watching;
+    show('watch', 'hidden', !watching);
     if (!watching) return;
     const left = leftCourseAt();
-    element('replay-course').textContent = left > 0 ? leftCourseWords(left) : '';
+    show('replay-course', 'textContent', left > 0 ? leftCourseWords(left) : '');
     const frame = spintunnel.frameCount();
     const last = game()._spintunnelReplayLastFrame();
     const target = game()._spintunnelJumpTarget();
-    element('replay-position').textContent =
-      'Frame ' + frame + ' of ' + last + (target > 0 ? ', jumping to ' + target : '');
-    element('replay-progress').value = frame / last;
-    element('replay-play').textContent = spintunnel.replay.paused() ? 'Play' : 'Pause';
+    show(
+      'replay-position',
+      'textContent',
+      'Frame ' + frame + ' of ' + last + (target > 0 ? ', jumping to ' + target : ''),
+    );
+    show('replay-progress', 'value', frame / last);
+    show('replay-play', 'textContent', spintunnel.replay.paused() ? 'Play' : 'Pause');
     const speed = spintunnel.replay.speed();
-    for (const button of speedButtons) {
-      button.setAttribute('aria-pressed', String(Number(button.dataset.speed) === speed));
+    if (shown.get('speed') !== speed) {
+      shown.set('speed', speed);
+      for (const button of speedButtons) {
+        button.setAttribute('aria-pressed', String(Number(button.dataset.speed) === speed));
+      }
     }
-    element('jump-frame').max = String(last);
+    show('jump-frame', 'max', String(last));
   }
 
   // After the page's own work for each animation frame.
