@@ -308,7 +308,7 @@ void FixedFunctionRenderer::draw(const VertexBatcher& batcher) {
             break;
         }
         case Kind::Clear:
-            clear(command);
+            clear(command.value, command.clearColour);
             break;
         case Kind::Viewport:
             emscripten_glViewport(command.viewport[0], command.viewport[1], command.viewport[2],
@@ -328,13 +328,12 @@ void FixedFunctionRenderer::draw(const VertexBatcher& batcher) {
     }
 }
 
-void FixedFunctionRenderer::clear(const VertexBatcher::Command& command) {
-    if (command.clearColour != clearColour_) {
-        const std::array<float, 4>& c = command.clearColour;
-        emscripten_glClearColor(c[0], c[1], c[2], c[3]);
-        clearColour_ = c;
+void FixedFunctionRenderer::clear(std::uint32_t mask, const std::array<float, 4>& colour) {
+    if (colour != clearColour_) {
+        emscripten_glClearColor(colour[0], colour[1], colour[2], colour[3]);
+        clearColour_ = colour;
     }
-    emscripten_glClear(command.value);
+    emscripten_glClear(mask);
 }
 
 void FixedFunctionRenderer::apply(const DrawState& state) {

@@ -14,7 +14,8 @@
 // specular highlights for an infinite viewer, texturing with GL_MODULATE and fog by eye depth.
 // Each frame's vertices and triangles go up in one upload; each draw sets only the uniforms that
 // differ from the draw before. The only file of the web build that calls WebGL, and apart from
-// making a texture, it does so only in draw(): the frame reaches WebGL at one point.
+// making a texture and the clear that starts a frame, it does so only in draw(): the frame's
+// draws reach WebGL at one point.
 class FixedFunctionRenderer {
 public:
     // Compiles the program and makes the buffers; call once, with the game's context current.
@@ -26,6 +27,8 @@ public:
     std::uint32_t createTexture(const MipmapChain& chain, std::uint32_t format);
     // Issues the frame's commands in the order they were recorded.
     void draw(const VertexBatcher& batcher);
+    // Clears at once, with GL's mask of buffers and the clear colour GL held when asked.
+    void clear(std::uint32_t mask, const std::array<float, 4>& colour);
 
 private:
     struct TextureParameters {
@@ -40,7 +43,6 @@ private:
     };
 
     void deleteTexture(std::uint32_t handle);
-    void clear(const VertexBatcher::Command& command);
     void apply(const DrawState& state);
     void applyLighting(const DrawState& state);
     void bindTexture(const DrawState& state);

@@ -1,8 +1,9 @@
 // The game's OpenGL 1.1 subset, served on WebGL: the matrix stacks, immediate mode with its
 // current colour, normal and texture coordinate, lighting, fog and mipmapped textures. Every call
 // the game makes during a frame is a cheap append or state change here, clears and viewports
-// included, which are recorded in order among the draws; the frame goes to WebGL once, when it is
-// finished (finishFrame). docs/web.md says why the build does not use Emscripten's GL emulation.
+// included, which are recorded in order among the draws; the frame's draws go to WebGL once, when
+// it is finished (finishFrame). Only a clear with nothing recorded before it goes at once.
+// docs/web.md says why the build does not use Emscripten's GL emulation.
 //
 // Vertices are taken to eye space here, where their model-view matrix is known, so the draws do
 // not depend on it: each orb wedge and tunnel band has a matrix of its own, and the whole frame
@@ -253,7 +254,15 @@ void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
 
 void glClear(GLbitfield mask) {
     Context& c = gl();
-    c.batcher.clear(mask, c.clearColour);
+    // With nothing recorded before it, which is how each of the game's frames starts, the clear
+    // goes to WebGL at once: the browser starts on the frame while the game works it out, and
+    // the page's frame took less time on the clock for it than when the clear waited for the
+    // draws (docs/web.md).
+    if (c.batcher.empty()) {
+        c.renderer.clear(mask, c.clearColour);
+    } else {
+        c.batcher.clear(mask, c.clearColour);
+    }
 }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {

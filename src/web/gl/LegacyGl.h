@@ -10,8 +10,8 @@
 // False, with the reason in `error`, when the shaders do not compile or link on this browser's
 // WebGL: the game then cannot draw a frame.
 bool initFixedFunctionGl(std::string& error);
-// Sends everything the frame has asked for to WebGL, in the order it was asked: the only point at
-// which a frame reaches WebGL.
+// Sends everything the frame has asked for to WebGL, in the order it was asked: the one point at
+// which a frame's draws reach WebGL (a clear that comes before anything else has gone already).
 void finishFrame();
 // freeglut's solid sphere about the origin, `slices` round the z axis and `stacks` along it.
 void drawSolidSphere(double radius, int slices, int stacks);
