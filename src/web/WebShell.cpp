@@ -44,14 +44,15 @@ constexpr const char* kRecordingPath = "/recording.txt";
 // would to any element: the start and end of each animation frame's work, every sound the game
 // makes, each change of the mute, whether a sound output opened, a lost WebGL context, and the
 // game's end. detail: what the page reads from event.detail, 0 where the event has nothing to say.
-// Two of them come every frame, so the canvas and each event's name are looked up once and kept:
-// decoding a name cost more than dispatching its event. Every name is a literal, so its address
-// stands for it for good.
+// Two of them come every frame, so the element and each event's name are looked up once and kept:
+// decoding a name cost more than dispatching its event. Both are literals, so their addresses
+// stand for them for good.
 EM_JS(void, announce, (const char* canvas, const char* type, int detail), {
-    var kept = Module.announced || (Module.announced = {names: {}});
-    kept.canvas = kept.canvas || document.querySelector(UTF8ToString(canvas));
+    var kept = Module.announced || (Module.announced = {targets: {}, names: {}});
+    var target = kept.targets[canvas] ||
+                 (kept.targets[canvas] = document.querySelector(UTF8ToString(canvas)));
     var name = kept.names[type] || (kept.names[type] = UTF8ToString(type));
-    kept.canvas.dispatchEvent(new CustomEvent(name, {detail: detail}));
+    target.dispatchEvent(new CustomEvent(name, {detail: detail}));
 });
 // The game ended before its first frame: the status a desktop door would exit with, and the line
 // the game printed about why.
