@@ -4,16 +4,18 @@ the textured and untextured scripted games, when the tunnel and the enemy ring a
 figure is the median over several runs; then the size of the site's files.
 
 The page keeps the figures itself (spintunnel.frameWork, spintunnel.frameStart), timed from the
-canvas's spintunnel-framestart event to its spintunnel-frameend, so any browser driver reads them
-the same way. What the page's main thread does outside that window (the sound's timers, the
-animation frame's own wrapper, listeners, waits for the GPU process) shows only in the browser's
-own accounting: Chromium's DevTools Performance.getMetrics, whose ScriptDuration (JavaScript and
-wasm) and TaskDuration (every main-thread task) over the same frames, divided by the frames, are
-the "script" and "tasks" columns. Both are clock time, so on a shared machine they grow with every
-wait for a core; the "cpu" column is the processor time the page's renderer main thread was given
-over the same frames (Linux's /proc schedstat), which such waits do not inflate. Firefox and
-WebKit offer a driver no such totals (no Performance.getMetrics, no Long Tasks or Long Animation
-Frames entries, no renderer process of their own to read), so theirs read "n/a".
+start of each animation frame's work to its end (the page's frameStarted and frameEnded hooks,
+which the runtime calls just before the canvas's spintunnel-framestart and spintunnel-frameend
+events), so any browser driver reads them the same way. What the page's main thread does outside
+that window (the sound's timers, the animation frame's own wrapper, listeners, waits for the GPU
+process) shows only in the browser's own accounting: Chromium's DevTools Performance.getMetrics,
+whose ScriptDuration (JavaScript and wasm) and TaskDuration (every main-thread task) over the same
+frames, divided by the frames, are the "script" and "tasks" columns. Both are clock time, so on a
+shared machine they grow with every wait for a core; the "cpu" column is the processor time the
+page's renderer main thread was given over the same frames (Linux's /proc schedstat), which such
+waits do not inflate. Firefox and WebKit offer a driver no such totals (no
+Performance.getMetrics, no Long Tasks or Long Animation Frames entries, no renderer process of
+their own to read), so theirs read "n/a".
 
 usage: bench_web.py [--site SITE_DIR] [--runs N] [--engines chromium,...]
 """

@@ -54,6 +54,14 @@ EM_JS(void, announce, (const char* canvas, const char* type, int detail), {
     var name = kept.names[type] || (kept.names[type] = UTF8ToString(type));
     target.dispatchEvent(new CustomEvent(name, {detail: detail}));
 });
+// The page does its own part of each animation frame (reading the gamepads, counting the frame,
+// the watch panel) in two hooks it hands the runtime, Module.frameStarted and Module.frameEnded,
+// called as plain functions just before the frame's events: dispatching a DOM event, with the
+// browser's call into each listener, cost more each frame than the hooks' own work.
+EM_JS(void, pageFrameHook, (int ended), {
+    var hook = ended ? Module.frameEnded : Module.frameStarted;
+    if (hook) hook();
+});
 // The game ended before its first frame: the status a desktop door would exit with, and the line
 // the game printed about why.
 EM_JS(void, announceNoStart, (const char* canvas, int status, const char* message), {
@@ -162,11 +170,13 @@ EM_BOOL animationFrame(double timestampMs, void* /*userData*/) {
     if (!shell->running) {
         return EM_FALSE;
     }
+    pageFrameHook(0);
     announce(kCanvas, "spintunnel-framestart", 0);
     webReplay().animationFrame(shell->scheduler.stepsFor(timestampMs), shell->step);
     if (shell->endIfAsked()) {
         return EM_FALSE; // the page has the game's end: its frame's work is no longer counted
     }
+    pageFrameHook(1);
     announce(kCanvas, "spintunnel-frameend", 0);
     return shell->running ? EM_TRUE : EM_FALSE;
 }

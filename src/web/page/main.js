@@ -1,6 +1,6 @@
 // The page around the game: it reads the address, loads the game's runtime, hands the game its
 // command line and says how the game is doing. The game owns the canvas, its input and its loop;
-// it tells the page what happens as events on the canvas.
+// it tells the page what happens as events on the canvas, and calls its two frame hooks.
 //
 // Address options: ?input=PATH replays an input file (the game's text format, as recorded by the
 // desktop game); &frames=N stops after frame N and keeps that frame, so it can be compared with the
@@ -55,7 +55,7 @@ const spintunnel = {
   picture: null, // PNG data URL of the frame the page stopped at
   // The page's own main-thread milliseconds for each game frame, by frame number, and when each
   // frame began (performance.now()): the frame routine, the game's wasm and the GL layer's
-  // JavaScript, from the canvas's spintunnel-framestart event to its spintunnel-frameend. Any
+  // JavaScript, from the page's frameStarted hook to its frameEnded (below). Any
   // browser driver can read them. Only the last LISTED_FRAMES frames are kept: frameWork[i] is
   // frame firstListedFrame + i (0 until the first is dropped).
   frameWork: [],
@@ -74,7 +74,13 @@ function setStatus(text) {
 }
 
 // The page's other parts reach the game through this, once it is loaded.
-const page = { canvas, spintunnel, setStatus, game: () => game };
+const page = {
+  canvas,
+  spintunnel,
+  setStatus,
+  game: () => game,
+  afterFrame: (work) => afterFrame.push(work),
+};
 const pressKey = (character) => {
   if (game) game._spintunnelKey(character.charCodeAt(0));
 };
@@ -85,14 +91,23 @@ canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 canvas.addEventListener('mousedown', () => canvas.focus());
 
 // --- Each animation frame of the game's loop: gamepads are read before its steps, and afterwards
-// the page counts what it drew.
+// the page counts what it drew. The runtime calls these two itself (frameStarted and frameEnded,
+// below), before the canvas's spintunnel-framestart and spintunnel-frameend events: plain calls
+// cost less each frame than a listener's. The page's other parts add their own work after a frame.
 
-canvas.addEventListener('spintunnel-framestart', () => {
+const afterFrame = [];
+
+function frameStarted() {
   gamepads.poll();
   frameBegan = performance.now();
-});
+}
 
-canvas.addEventListener('spintunnel-frameend', () => {
+function frameEnded() {
+  countFrame();
+  for (const work of afterFrame) work();
+}
+
+function countFrame() {
   spintunnel.animationFrames += 1;
   const frame = spintunnel.frameCount();
   if (frame === framesSeen) return; // no step was due: nothing was drawn
@@ -119,7 +134,7 @@ canvas.addEventListener('spintunnel-frameend', () => {
     game._spintunnelStop();
     setStatus('Stopped at frame ' + frame);
   }
-});
+}
 
 // The graphics driver was reset, or the browser took the context back: the game has stopped, and
 // a new game starts in a new context.
@@ -227,6 +242,8 @@ async function start() {
       if (spintunnel.state === 'loading' && text) setStatus(text);
     },
     printErr: (text) => console.warn(text),
+    frameStarted,
+    frameEnded,
   });
   const args = [];
   if (stepsAsked !== null) {

@@ -167,7 +167,7 @@ function replaySpeeds(fastest) {
   return speeds;
 }
 
-export function setUpReplay({ canvas, spintunnel, setStatus, game }) {
+export function setUpReplay({ canvas, spintunnel, setStatus, game, afterFrame }) {
   const fragment = new URLSearchParams(window.location.hash.slice(1));
   const linkCode = fragment.get('replay');
   const jumpOnLoad = Number(fragment.get('jump')) || 0;
@@ -325,7 +325,7 @@ export function setUpReplay({ canvas, spintunnel, setStatus, game }) {
   }
 
   // After the page's own work for each animation frame.
-  canvas.addEventListener('spintunnel-frameend', () => {
+  afterFrame(() => {
     if (game()._spintunnelTakeJumpArrival() === 1) {
       // Read now, while the frame jumped to is still the canvas's drawing buffer.
       spintunnel.picture = canvas.toDataURL('image/png');
