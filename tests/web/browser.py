@@ -383,12 +383,12 @@ def leaving_no_process():
                 os.waitpid(pid, os.WNOHANG)
 
 
-def need_display():
+def need_display(engine):
     check(os.environ.get("DISPLAY"), f"cannot start {engine}: it draws WebGL only with a display; "
           "run the test under xvfb-run")
 
 
-def need_programs(*programs):
+def need_programs(engine, *programs):
     for program in programs:
         check(os.access(program, os.X_OK), f"cannot start {engine}: {program} is not installed")
 
@@ -398,7 +398,7 @@ def chromium(extra_flags=(), phone=None):
     """phone: a mobile emulation such as PHONE; by default SPINTUNNEL_WEB_PHONE=1 asks for PHONE."""
     if phone is None and os.environ.get("SPINTUNNEL_WEB_PHONE") == "1":
         phone = PHONE
-    need_programs(CHROMIUM, CHROMEDRIVER)
+    need_programs("Chromium", CHROMIUM, CHROMEDRIVER)
     profile = tempfile.mkdtemp(prefix="spintunnel-web-test-")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
@@ -425,8 +425,8 @@ def chromium(extra_flags=(), phone=None):
 
 @contextlib.contextmanager
 def webkit():
-    need_display()
-    need_programs(WEBKIT_BROWSER, WEBKIT_DRIVER)
+    need_display("WebKit")
+    need_programs("WebKit", WEBKIT_BROWSER, WEBKIT_DRIVER)
     options = webdriver.WebKitGTKOptions()
     options.binary_location = WEBKIT_BROWSER
     options.add_argument("--automation")
@@ -456,8 +456,8 @@ def webkit():
 
 @contextlib.contextmanager
 def firefox():
-    need_display()
-    need_programs(FIREFOX, NODE)
+    need_display("Firefox")
+    need_programs("Firefox", FIREFOX, NODE)
     script = os.path.join(TESTS_DIR, "firefox.mjs")
     check(os.path.isdir(os.path.join(TESTS_DIR, "node_modules", "puppeteer-core")),
           f"cannot start firefox: no puppeteer-core in {TESTS_DIR}/node_modules; "
