@@ -1,5 +1,7 @@
 #include "web/gl/FixedFunctionRenderer.h"
 
+#include "web/gl/LightingUniforms.h"
+
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -349,11 +351,7 @@ void FixedFunctionRenderer::apply(const DrawState& state) {
             emscripten_glDisable(GL_DEPTH_TEST);
         }
     }
-    if (all || state.lighting != was.lighting || state.colourMaterial != was.colourMaterial ||
-        state.lights != was.lights || state.sceneAmbient != was.sceneAmbient ||
-        state.material != was.material) {
-        applyLighting(state);
-    }
+    applyLighting(state, all);
     if (all || state.texturing != was.texturing) {
         glUniform1i(uniforms_.texturing, state.texturing ? 1 : 0);
     }
@@ -374,19 +372,34 @@ void FixedFunctionRenderer::apply(const DrawState& state) {
     appliedValid_ = true;
 }
 
-void FixedFunctionRenderer::applyLighting(const DrawState& state) {
-    glUniform1i(uniforms_.lighting, state.lighting ? 1 : 0);
-    if (!state.lighting) {
-        return; // the rest waits until lighting is on; applied_ then differs and it goes up
+void FixedFunctionRenderer::applyLighting(const DrawState& state, bool all) {
+    using Lighting = LightingUniforms;
+    const std::uint32_t send = Lighting::toSend(all ? nullptr : &applied_, state);
+    const auto sends = [send](std::uint32_t uniform) { return (send & uniform) != 0; };
+    if (sends(Lighting::kLighting)) {
+        glUniform1i(uniforms_.lighting, state.lighting ? 1 : 0);
     }
-    glUniform1i(uniforms_.colourMaterial, state.colourMaterial ? 1 : 0);
-    glUniform4fv(uniforms_.sceneAmbient, 1, state.sceneAmbient.data());
+    if (sends(Lighting::kColourMaterial)) {
+        glUniform1i(uniforms_.colourMaterial, state.colourMaterial ? 1 : 0);
+    }
+    const auto vec4 = [&sends](std::uint32_t uniform, int location,
+                               const VertexLighting::Vec4& value) {
+        if (sends(uniform)) {
+            glUniform4fv(location, 1, value.data());
+        }
+    };
     const VertexLighting::Material& material = state.material;
-    glUniform4fv(uniforms_.materialAmbient, 1, material.ambient.data());
-    glUniform4fv(uniforms_.materialDiffuse, 1, material.diffuse.data());
-    glUniform4fv(uniforms_.materialSpecular, 1, material.specular.data());
-    glUniform4fv(uniforms_.materialEmission, 1, material.emission.data());
-    glUniform1f(uniforms_.shininess, material.shininess);
+    vec4(Lighting::kSceneAmbient, uniforms_.sceneAmbient, state.sceneAmbient);
+    vec4(Lighting::kMaterialAmbient, uniforms_.materialAmbient, material.ambient);
+    vec4(Lighting::kMaterialDiffuse, uniforms_.materialDiffuse, material.diffuse);
+    vec4(Lighting::kMaterialSpecular, uniforms_.materialSpecular, material.specular);
+    vec4(Lighting::kMaterialEmission, uniforms_.materialEmission, material.emission);
+    if (sends(Lighting::kShininess)) {
+        glUniform1f(uniforms_.shininess, material.shininess);
+    }
+    if (!sends(Lighting::kLights)) {
+        return;
+    }
     constexpr int kLights = VertexLighting::kLightCount;
     std::array<GLint, kLights> enabled{};
     for (int i = 0; i < kLights; ++i) {

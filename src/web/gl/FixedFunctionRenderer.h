@@ -44,7 +44,8 @@ private:
 
     void deleteTexture(std::uint32_t handle);
     void apply(const DrawState& state);
-    void applyLighting(const DrawState& state);
+    // All of them when `all`, else those that differ from the draw before.
+    void applyLighting(const DrawState& state, bool all);
     void bindTexture(const DrawState& state);
 
     std::uint32_t program_ = 0;
